@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that Octets needs and that this machine lacks.
+#   scripts/deps.sh build   what building and starting the program needs
+#   scripts/deps.sh test    that, plus what the test suite needs
+# Nothing is downloaded from anywhere but Debian's archive; a second run with
+# everything present installs nothing and asks apt nothing.
+set -euo pipefail
+
+build_packages=(
+    cmake ninja-build g++
+    qt6-base-dev qt6-svg-dev qt6-translations-l10n
+)
+test_packages=(
+    googletest libgtest-dev libbenchmark-dev
+    clang libclang-rt-14-dev
+    xvfb xauth openbox xdotool x11-utils xclip imagemagick
+    desktop-file-utils appstream dpkg-dev file
+    time python3 util-linux
+)
+
+wanted=("${build_packages[@]}")
+if [[ "${1:-build}" == test ]]; then
+    wanted+=("${test_packages[@]}")
+fi
+
+missing=()
+for package in "${wanted[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+    fi
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing missing Debian packages: ${missing[*]}"
+as_root=()
+[[ $(id -u) -ne 0 ]] && as_root=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
