@@ -9,6 +9,7 @@ set -euo pipefail
 build_packages=(
     cmake ninja-build g++
     qt6-base-dev qt6-svg-dev qt6-translations-l10n
+    librsvg2-bin
 )
 test_packages=(
     googletest libgtest-dev libbenchmark-dev

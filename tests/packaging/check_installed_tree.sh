@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Checks what a user really gets, either from `cmake --install` into a staging
+# prefix or from the Debian package that CPack builds:
+#   check_installed_tree.sh install|deb BUILD_DIR APP_ID VERSION
+# Every fault is reported before the script fails, so one run shows them all.
+set -euo pipefail
+
+mode=$1 build_dir=$2 app_id=$3 version=$4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+root=$work/root
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# Everything the program installs, relative to the root, and nothing else.
+expected_files=(
+    usr/bin/octets
+    "usr/share/applications/$app_id.desktop"
+    "usr/share/metainfo/$app_id.metainfo.xml"
+    "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
+)
+icon_sizes=(16 32 48 64 128 256)
+for size in "${icon_sizes[@]}"; do
+    expected_files+=("usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png")
+done
+
+# Qt libraries the binary may link, the Debian package that carries each, and
+# whether every build of the window links it.
+qt_libraries=(
+    "libQt6Widgets.so.6    libqt6widgets6    always"
+    "libQt6Core.so.6       libqt6core6       always"
+    "libQt6Gui.so.6        libqt6gui6        when-linked"
+    "libQt6Svg.so.6        libqt6svg6        when-linked"
+    "libQt6SvgWidgets.so.6 libqt6svgwidgets6 when-linked"
+)
+
+# Leaves the installed tree in $root and its regular files, one per line, in
+# $work/files.
+case $mode in
+install)
+    if ! cmake --install "$build_dir" --prefix "$root/usr" >"$work/log" 2>&1; then
+        cat "$work/log"
+        fail "cmake --install failed"
+        exit 1
+    fi
+    (cd "$root" && find . -type f -printf '%P\n') | sort >"$work/files"
+    ;;
+deb)
+    if ! cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work/package" >"$work/log" 2>&1; then
+        cat "$work/log"
+        fail "cpack failed"
+        exit 1
+    fi
+    deb=$work/package/octets_${version}_amd64.deb
+    if [[ ! -f $deb ]]; then
+        ls "$work/package"
+        fail "cpack did not write $(basename "$deb")"
+        exit 1
+    fi
+    dpkg-deb -c "$deb" | awk '$1 ~ /^-/ { sub(/^\.\//, "", $6); print $6 }' | sort >"$work/files"
+    dpkg-deb -x "$deb" "$root"
+
+    control_fields=(
+        "Package      octets"
+        "Version      $version"
+        "Architecture amd64"
+        "Section      utils"
+    )
+    for row in "${control_fields[@]}"; do
+        read -r field want <<<"$row"
+        got=$(dpkg-deb -f "$deb" "$field")
+        [[ $got == "$want" ]] || fail "control field $field is '$got', not '$want'"
+    done
+    maintainer=$(dpkg-deb -f "$deb" Maintainer)
+    address='<.+@.+>'
+    [[ $maintainer =~ $address ]] || fail "Maintainer '$maintainer' gives no address"
+
+    depends=$(dpkg-deb -f "$deb" Depends)
+    depended_packages=$(tr ',' '\n' <<<"$depends" | awk '{ print $1 }')
+    needed=$(readelf -d "$root/usr/bin/octets" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+    for row in "${qt_libraries[@]}"; do
+        read -r soname package linked <<<"$row"
+        if ! grep -qxF "$soname" <<<"$needed"; then
+            [[ $linked == always ]] && fail "the binary does not link $soname"
+            continue
+        fi
+        grep -qxF "$package" <<<"$depended_packages" ||
+            fail "Depends lacks $package for $soname: $depends"
+    done
+    ;;
+*)
+    echo "usage: $0 install|deb BUILD_DIR APP_ID VERSION" >&2
+    exit 2
+    ;;
+esac
+
+printf '%s\n' "${expected_files[@]}" | sort >"$work/expected"
+while read -r missing; do
+    fail "missing $missing"
+done < <(comm -23 "$work/expected" "$work/files")
+while read -r extra; do
+    fail "unexpected file $extra (an install rule leaks into the program's install)"
+done < <(comm -13 "$work/expected" "$work/files")
+
+binary=$root/usr/bin/octets
+if [[ -f $binary ]]; then
+    [[ -x $binary ]] || fail "usr/bin/octets is not executable"
+    search_path=$(readelf -d "$binary" | grep -E '\((RPATH|RUNPATH)\)' || true)
+    [[ -z $search_path ]] || fail "usr/bin/octets carries a library search path: $search_path"
+fi
+
+for size in "${icon_sizes[@]}"; do
+    png=$root/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png
+    [[ -f $png ]] || continue
+    kind=$(file -b "$png")
+    [[ $kind == "PNG image data, $size x $size,"* ]] || fail "the ${size}x${size} icon is $kind"
+done
+
+# The validator of the installed tree also checks that the metainfo's
+# launchable names a desktop entry that is really there.
+if ! appstreamcli validate-tree --no-net --strict "$root" >"$work/validate" 2>&1; then
+    cat "$work/validate"
+    fail "appstreamcli validate-tree rejects the installed tree"
+fi
+
+if ((failures > 0)); then
+    echo "$failures fault(s) in the $mode tree"
+    exit 1
+fi
+echo "The $mode tree holds the program, its desktop entry, icons and metainfo, and nothing else."
