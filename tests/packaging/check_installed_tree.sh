@@ -103,7 +103,7 @@ while read -r missing; do
     fail "missing $missing"
 done < <(comm -23 "$work/expected" "$work/files")
 while read -r extra; do
-    fail "unexpected file $extra (an install rule leaks into the program's install)"
+    fail "unexpected file $extra (an install rule from elsewhere, or a misnamed file)"
 done < <(comm -13 "$work/expected" "$work/files")
 
 binary=$root/usr/bin/octets
@@ -119,6 +119,22 @@ for size in "${icon_sizes[@]}"; do
     kind=$(file -b "$png")
     [[ $kind == "PNG image data, $size x $size,"* ]] || fail "the ${size}x${size} icon is $kind"
 done
+
+# What the menu launches and draws must be what was installed.
+desktop_entry=$root/usr/share/applications/$app_id.desktop
+desktop_references=(
+    "Exec usr/bin/%s"
+    "Icon usr/share/icons/hicolor/scalable/apps/%s.svg"
+)
+if [[ -f $desktop_entry ]]; then
+    for row in "${desktop_references[@]}"; do
+        read -r key pattern <<<"$row"
+        value=$(sed -n "s/^$key=\([^ ]*\).*/\1/p" "$desktop_entry")
+        # shellcheck disable=SC2059 # the pattern comes from the table above
+        target=$(printf "$pattern" "$value")
+        [[ -n $value && -f $root/$target ]] || fail "the desktop entry's $key=$value is not the installed $target"
+    done
+fi
 
 # The validator of the installed tree also checks that the metainfo's
 # launchable names a desktop entry that is really there.
