@@ -28,13 +28,14 @@ for size in "${icon_sizes[@]}"; do
     expected_files+=("usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png")
 done
 
-# Qt libraries the binary may link, the Debian package that carries each, and
-# whether every build of the window links it.
+# Qt libraries, the Debian package that carries each, and when the package must
+# depend on it: always, or when the binary links it. The SVG library is always
+# needed, as its image plugin draws the window's icon.
 qt_libraries=(
     "libQt6Widgets.so.6    libqt6widgets6    always"
     "libQt6Core.so.6       libqt6core6       always"
+    "libQt6Svg.so.6        libqt6svg6        always"
     "libQt6Gui.so.6        libqt6gui6        when-linked"
-    "libQt6Svg.so.6        libqt6svg6        when-linked"
     "libQt6SvgWidgets.so.6 libqt6svgwidgets6 when-linked"
 )
 
@@ -83,11 +84,8 @@ deb)
     depended_packages=$(tr ',' '\n' <<<"$depends" | awk '{ print $1 }')
     needed=$(readelf -d "$root/usr/bin/octets" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
     for row in "${qt_libraries[@]}"; do
-        read -r soname package linked <<<"$row"
-        if ! grep -qxF "$soname" <<<"$needed"; then
-            [[ $linked == always ]] && fail "the binary does not link $soname"
-            continue
-        fi
+        read -r soname package when <<<"$row"
+        [[ $when == always ]] || grep -qxF "$soname" <<<"$needed" || continue
         grep -qxF "$package" <<<"$depended_packages" ||
             fail "Depends lacks $package for $soname: $depends"
     done
