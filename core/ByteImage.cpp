@@ -22,8 +22,10 @@ using TBytes = std::span<const std::uint8_t>;
 
 constexpr mode_t NewFileMode = 0666; // before the umask, as any program creates files
 
+constexpr std::string_view CannotWrite = "Impossible d'écrire le fichier";
+
 [[noreturn]] void FailWriting(const std::string& path, int error) {
-    throw EFileError(FileMessage("Impossible d'écrire le fichier", path, SystemErrorText(error)));
+    throw EFileError(FileMessage(CannotWrite, path, SystemErrorText(error)));
 }
 
 // The bytes to write, with the sink called for each in order first: the caller lists
@@ -108,6 +110,9 @@ void ReplaceRegularFile(const std::string& path, const std::string& target, cons
             // A folder closed to us may still hold a file open to us.
             WriteInPlace(target, bytes, O_WRONLY | O_CREAT | O_TRUNC, true);
             return;
+        }
+        if (error == ENOENT) {
+            throw EFileError(FileMessage(CannotWrite, path, "le dossier n'existe pas"));
         }
         FailWriting(path, error);
     }
