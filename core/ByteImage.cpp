@@ -166,7 +166,13 @@ void WriteByteImage(const std::string& path, const TValueBuffer& buffer, const T
             WriteInPlace(path, bytes, O_WRONLY | O_TRUNC, false);
             return;
         }
-        ReplaceRegularFile(path, ResolvedPath(path), &status, bytes);
+        const std::string target = ResolvedPath(path);
+        // Renaming over a write-protected file would succeed in a writable folder; the
+        // protection is honoured as if the file were written in place.
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+            FailWriting(path, errno);
+        }
+        ReplaceRegularFile(path, target, &status, bytes);
         return;
     }
     if (errno != ENOENT) {

@@ -228,4 +228,25 @@ TEST(WritingImageSafely, FolderClosedToUserIsWrittenInPlace) {
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"closed"}));
 }
 
+TEST(WritingImageSafely, WriteProtectedFileIsNotReplaced) {
+    TTempFolder folder;
+    fs::create_directory(folder / "open");
+    fs::permissions(folder / "open", fs::perms(0777));
+    const auto path = folder / "open/image.bin";
+    WriteFileBytes(path, BytesOf("old"));
+    fs::permissions(path, fs::perms(0444));
+    const int result = RunInChild(
+        [&] {
+            try {
+                WriteByteImage(path, BufferOf({4, 5}), {});
+            } catch (const EFileError& error) {
+                return std::string(error.what()).ends_with(" : accès refusé") ? 0 : 1;
+            }
+            return 2;
+        },
+        true);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFileBytes(path), BytesOf("old"));
+}
+
 } // namespace
