@@ -6,13 +6,17 @@
 
 // Writes the byte image of `buffer` to `path`: exactly `buffer.count` bytes, the
 // stored values in order, nothing else. `sink` is called with each byte, in order,
-// before it is written.
+// before any byte is written, so every byte is listed even when writing then fails.
 //
 // An existing regular file keeps its old content whole unless the new image has been
-// completely written and flushed: the image goes to a temporary file beside it that
-// then replaces it (keeping its permissions; through a symbolic link, the file the
-// link names is replaced). A device or FIFO is written directly; a folder is refused.
+// completely written and flushed to disk: the image goes to a temporary file beside it
+// that then replaces it, keeping its permissions (and its owner, where allowed);
+// through a symbolic link, the file the link names is replaced and the link stays. A
+// write-protected file is refused, not replaced. Where no temporary file can be made
+// (a folder closed to the user holding a file open to them), the file is written in
+// place. A device or FIFO is written directly, never replaced; a folder is refused.
+// The path may name the value list just read.
 //
 // Throws EFileError, naming the file and the reason, when the image cannot be
-// created, written or closed; the sink has been called for every byte by then.
+// created, written, flushed or closed; no temporary file is left behind.
 void WriteByteImage(const std::string& path, const TValueBuffer& buffer, const TValueSink& sink);

@@ -16,7 +16,7 @@ test_packages=(
     clang libclang-rt-14-dev
     xvfb xauth openbox xdotool x11-utils xclip imagemagick
     desktop-file-utils appstream dpkg-dev file
-    time python3 util-linux
+    time python3 util-linux hyperfine
 )
 
 wanted=("${build_packages[@]}")

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Times the core's conversion as a whole process against `wc -l` and a Python
+# one-liner, on a 64 MiB value list of 5000 values spread over runs of tabs and line
+# breaks, and reports each one's peak memory. Builds nothing: give it a build folder
+# in which octets-convert is built, e.g.
+#   cmake --build build --target octets-convert && bench/compare.sh build
+set -euo pipefail
+
+build=${1:?usage: bench/compare.sh <build folder>}
+convert=$(realpath "$build/bench/octets-convert")
+[[ -x "$convert" ]] || { echo "no $convert: build the octets-convert target first" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+list=$work/padded.txt
+
+python3 - "$list" <<'PY'
+import sys
+total, count, padding = 64 * 1024 * 1024, 5000, b"\t\t\r\n\n\t"
+out = bytearray()
+for i in range(count):
+    out += (b"$%d" % (i % 256)) if i % 3 == 0 else b"%d" % (i * 37 % 100000 - 50000)
+    end = total * (i + 1) // count
+    while len(out) < end:
+        out += padding[len(out) % len(padding): len(out) % len(padding) + 1]
+open(sys.argv[1], "wb").write(out)
+PY
+
+python_convert='import sys; t = open(sys.argv[1], "rb").read().split(); open(sys.argv[2], "wb").write(bytes((int(x[1:], 16) if x[:1] == b"$" else int(x)) & 255 for x in t))'
+
+echo "Input: $(stat -c %s "$list") bytes, $(tr -s '\t\r\n' '\n' < "$list" | grep -c .) values"
+hyperfine --warmup 3 --min-runs 20 --style basic \
+    --command-name "octets-convert" "$convert $list $work/octets.bin" \
+    --command-name "wc -l" "wc -l $list" \
+    --command-name "python3 one-liner" "python3 -c '$python_convert' $list $work/python.bin"
+
+cmp "$work/octets.bin" "$work/python.bin" && echo "Both byte images are identical ($(stat -c %s "$work/octets.bin") bytes)."
+
+echo "Peak memory (maximum resident set size):"
+for name in octets-convert "wc -l" python3; do
+    case $name in
+        octets-convert) command=("$convert" "$list" "$work/octets.bin") ;;
+        "wc -l") command=(wc -l "$list") ;;
+        python3) command=(python3 -c "$python_convert" "$list" "$work/python.bin") ;;
+    esac
+    kib=$(/usr/bin/time -f %M "${command[@]}" 2>&1 >/dev/null | tail -1)
+    printf '  %-16s %6d KiB\n' "$name" "$kib"
+done
