@@ -16,13 +16,13 @@ struct TReadCase {
     std::string input;
     std::vector<int> values; // stored before the end or the failing token
     EOutcome outcome = EOutcome::Read;
-    std::string shownToken{};
+    std::string shownToken{}; // what the message shows between the apostrophes
+};
 
 // Test output names the row rather than dumping its bytes.
 void PrintTo(const TReadCase& row, std::ostream* out) {
     *out << row.name;
-} // what the message shows between the apostrophes
-};
+}
 
 class ReadingValues : public testing::TestWithParam<TReadCase> {};
 
