@@ -1,0 +1,231 @@
+#include "ByteImage.h"
+#include "ConvertErrors.h"
+#include "TestFiles.h"
+#include "ValueList.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TValueBuffer BufferOf(const TBytes& values) {
+    TValueBuffer buffer;
+    for (const auto value : values) {
+        buffer.values[static_cast<std::size_t>(buffer.count++)] = value;
+    }
+    return buffer;
+}
+
+TBytes Counting(std::size_t count) {
+    TBytes bytes(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 7);
+    }
+    return bytes;
+}
+
+struct TWriteCase {
+    const char* name;
+    TBytes values;
+    std::optional<TBytes> oldContent; // nullopt: no file there yet
+};
+
+// Test output names the row rather than dumping its bytes.
+void PrintTo(const TWriteCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class WritingImage : public testing::TestWithParam<TWriteCase> {};
+
+TEST_P(WritingImage, HoldsExactlyTheValuesAndListsThemInOrder) {
+    const auto& row = GetParam();
+    TTempFolder folder;
+    const auto path = folder / "image.bin";
+    if (row.oldContent) {
+        WriteFileBytes(path, *row.oldContent);
+    }
+    TBytes listed;
+    WriteByteImage(path, BufferOf(row.values), [&](std::uint8_t byte) { listed.push_back(byte); });
+    EXPECT_EQ(ReadFileBytes(path), row.values);
+    EXPECT_EQ(listed, row.values);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"image.bin"}) << "a temporary file was left";
+}
+
+const TWriteCase WriteCases[] = {
+    {"ThreeBytesNewFile", {12, 0, 255}, std::nullopt},
+    {"ThreeBytesOverLongerFile", {12, 0, 255}, BytesOf("a much longer old content")},
+    {"EmptyBufferNewFile", {}, std::nullopt},
+    {"EmptyBufferEmptiesFile", {}, BytesOf("old")},
+    {"FullBuffer", Counting(MaxValues), BytesOf("old")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, WritingImage, testing::ValuesIn(WriteCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct TOutputFault {
+    const char* name;
+    std::function<std::string(const TTempFolder&)> prepare; // returns the path to write
+    std::string reason;
+};
+
+// Test output names the row rather than dumping its bytes.
+void PrintTo(const TOutputFault& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class UnwritableImage : public testing::TestWithParam<TOutputFault> {};
+
+TEST_P(UnwritableImage, IsReportedAfterListingEveryByte) {
+    const auto& row = GetParam();
+    TTempFolder folder;
+    const std::string path = row.prepare(folder);
+    const auto entriesBefore = folder.Entries();
+    const TBytes values{1, 2, 3};
+    TBytes listed;
+    try {
+        WriteByteImage(path, BufferOf(values), [&](std::uint8_t byte) { listed.push_back(byte); });
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& error) {
+        EXPECT_EQ(std::string(error.what()), "Impossible d'écrire le fichier « " + path + " » : " + row.reason);
+    }
+    EXPECT_EQ(listed, values);
+    EXPECT_EQ(folder.Entries(), entriesBefore) << "a temporary file was left";
+}
+
+const TOutputFault OutputFaults[] = {
+    {"DeviceWithNoRoom", [](const TTempFolder&) { return std::string("/dev/full"); }, "plus de place sur le disque"},
+    {"MissingFolder", [](const TTempFolder& f) { return f / "nowhere/image.bin"; }, "le dossier n'existe pas"},
+    {"OntoFolder",
+     [](const TTempFolder& f) {
+         fs::create_directory(f / "folder");
+         return f / "folder";
+     },
+     "c'est un dossier"},
+    {"PathThroughFile",
+     [](const TTempFolder& f) {
+         WriteFileBytes(f / "plain", BytesOf("x"));
+         return f / "plain/image.bin";
+     },
+     "une partie du chemin n'est pas un dossier"},
+    {"FifoWithoutReader",
+     [](const TTempFolder& f) {
+         const auto path = f / "fifo";
+         EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+         return path;
+     },
+     "aucun programme ne lit à l'autre bout, ou le périphérique est absent"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, UnwritableImage, testing::ValuesIn(OutputFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WritingImageSafely, DeviceIsWrittenNotReplaced) {
+    WriteByteImage("/dev/null", BufferOf({1, 2, 3}), {});
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST(WritingImageSafely, RunningOutOfRoomHalfWayKeepsOldContent) {
+    TTempFolder folder;
+    const auto path = folder / "image.bin";
+    const TBytes old = BytesOf(std::string(3000, 'o'));
+    WriteFileBytes(path, old);
+    const int result = RunInChild([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1000, 1000};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            return 10;
+        }
+        try {
+            WriteByteImage(path, BufferOf(Counting(MaxValues)), {});
+        } catch (const EFileError& error) {
+            return std::string(error.what()).ends_with(" : fichier trop grand") ? 0 : 1;
+        }
+        return 2;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFileBytes(path), old);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"image.bin"}) << "a temporary file was left";
+}
+
+TEST(WritingImageSafely, ReplacedFileKeepsItsPermissions) {
+    TTempFolder folder;
+    const auto path = folder / "image.bin";
+    WriteFileBytes(path, BytesOf("old"));
+    fs::permissions(path, fs::perms(0640));
+    WriteByteImage(path, BufferOf({7}), {});
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
+    EXPECT_EQ(ReadFileBytes(path), TBytes{7});
+}
+
+TEST(WritingImageSafely, NewFileFollowsTheUmask) {
+    TTempFolder folder;
+    const auto path = folder / "image.bin";
+    const mode_t previous = ::umask(027);
+    WriteByteImage(path, BufferOf({7}), {});
+    ::umask(previous);
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
+}
+
+TEST(WritingImageSafely, SymbolicLinkIsKeptAndItsFileReplaced) {
+    TTempFolder folder;
+    fs::create_directory(folder / "real");
+    const auto target = folder / "real/image.bin";
+    const auto link = folder / "link.bin";
+    WriteFileBytes(target, BytesOf("old"));
+    fs::create_symlink("real/image.bin", link);
+    WriteByteImage(link, BufferOf({1, 2}), {});
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadFileBytes(target), (TBytes{1, 2}));
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"link.bin", "real"}));
+}
+
+TEST(WritingImageSafely, LinkToMissingFileCreatesThatFile) {
+    TTempFolder folder;
+    const auto link = folder / "link.bin";
+    fs::create_symlink("image.bin", link);
+    WriteByteImage(link, BufferOf({1, 2}), {});
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadFileBytes(folder / "image.bin"), (TBytes{1, 2}));
+}
+
+TEST(WritingImageSafely, OutputMayBeTheInputJustRead) {
+    TTempFolder folder;
+    const auto path = folder / "values.txt";
+    WriteFileBytes(path, BytesOf("10 20 30\n"));
+    TValueBuffer buffer;
+    ReadValueList(path, buffer, {});
+    WriteByteImage(path, buffer, {});
+    EXPECT_EQ(ReadFileBytes(path), (TBytes{0x0A, 0x14, 0x1E}));
+}
+
+TEST(WritingImageSafely, FolderClosedToUserIsWrittenInPlace) {
+    TTempFolder folder;
+    fs::create_directory(folder / "closed");
+    const auto path = folder / "closed/image.bin";
+    WriteFileBytes(path, BytesOf("old"));
+    fs::permissions(path, fs::perms(0666));
+    fs::permissions(folder / "closed", fs::perms(0555));
+    const int result = RunInChild(
+        [&] {
+            WriteByteImage(path, BufferOf({4, 5}), {});
+            return 0;
+        },
+        true);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFileBytes(path), (TBytes{4, 5}));
+    fs::permissions(folder / "closed", fs::perms(0755));
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"closed"}));
+}
+
+} // namespace

@@ -1,0 +1,174 @@
+#include "ConvertErrors.h"
+#include "TestFiles.h"
+#include "ValueList.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Ends the test program rather than let a blocking open hang it.
+class TAlarm {
+public:
+    explicit TAlarm(unsigned seconds) { ::alarm(seconds); }
+    ~TAlarm() { ::alarm(0); }
+};
+
+struct TInputFault {
+    const char* name;
+    std::function<std::string(const TTempFolder&)> prepare; // returns the path to read
+    std::string reason;
+};
+
+// Test output names the row rather than dumping its bytes.
+void PrintTo(const TInputFault& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class UnreadableInput : public testing::TestWithParam<TInputFault> {};
+
+TEST_P(UnreadableInput, IsReportedWithoutCallingTheSink) {
+    const auto& row = GetParam();
+    TTempFolder folder;
+    const std::string path = row.prepare(folder);
+    TValueBuffer buffer;
+    int sinkCalls = 0;
+    const TAlarm bound(10);
+    try {
+        ReadValueList(path, buffer, [&](std::uint8_t) { ++sinkCalls; });
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& error) {
+        EXPECT_EQ(std::string(error.what()), "Impossible d'ouvrir la liste de valeurs « " + path + " » : " + row.reason);
+    }
+    EXPECT_EQ(sinkCalls, 0);
+    EXPECT_EQ(buffer.count, 0);
+}
+
+const TInputFault InputFaults[] = {
+    {"MissingFile", [](const TTempFolder& f) { return f / "missing.txt"; }, "le fichier n'existe pas"},
+    {"MissingFolder", [](const TTempFolder& f) { return f / "nowhere/values.txt"; }, "le fichier n'existe pas"},
+    {"Folder", [](const TTempFolder& f) { return f.Path().string(); }, "c'est un dossier"},
+    {"PathThroughFile",
+     [](const TTempFolder& f) {
+         WriteFileBytes(f / "plain.txt", BytesOf("1\n"));
+         return f / "plain.txt/values.txt";
+     },
+     "une partie du chemin n'est pas un dossier"},
+    {"FifoWithoutWriter",
+     [](const TTempFolder& f) {
+         const auto path = f / "fifo";
+         EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+         return path;
+     },
+     "ce n'est pas un fichier ordinaire"},
+    {"CharacterDevice", [](const TTempFolder&) { return std::string("/dev/null"); },
+     "ce n'est pas un fichier ordinaire"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, UnreadableInput, testing::ValuesIn(InputFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadingFaults, WriteProtectedInputIsReadByUnprivilegedUser) {
+    TTempFolder folder;
+    const auto path = folder / "protected.txt";
+    WriteFileBytes(path, BytesOf("1 2 3\n"));
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    const int result = RunInChild(
+        [&] {
+            if (::access(path.c_str(), W_OK) == 0) {
+                return 10; // the user may write it after all: the test proves nothing
+            }
+            TValueBuffer buffer;
+            try {
+                ReadValueList(path, buffer, [](std::uint8_t) {});
+            } catch (const EFileError&) {
+                return 1;
+            }
+            return buffer.count == 3 && buffer.values[2] == 3 ? 0 : 2;
+        },
+        true);
+    EXPECT_EQ(result, 0);
+}
+
+std::string ValueLines(int count) {
+    std::string lines;
+    for (int i = 0; i < count; ++i) {
+        lines += std::to_string(i % 256) + "\n";
+    }
+    return lines;
+}
+
+TEST(ReadingFaults, FullListOfMaxValuesIsRead) {
+    TTempFolder folder;
+    const auto path = folder / "values.txt";
+    WriteFileBytes(path, BytesOf(ValueLines(MaxValues) + "\n\n"));
+    TValueBuffer buffer;
+    int sinkCalls = 0;
+    ReadValueList(path, buffer, [&](std::uint8_t) { ++sinkCalls; });
+    EXPECT_EQ(buffer.count, MaxValues);
+    EXPECT_EQ(sinkCalls, MaxValues);
+    EXPECT_EQ(buffer.values[MaxValues - 1], (MaxValues - 1) % 256);
+}
+
+TEST(ReadingFaults, MoreThanMaxValuesIsReported) {
+    TTempFolder folder;
+    const auto path = folder / "values.txt";
+    WriteFileBytes(path, BytesOf(ValueLines(MaxValues + 1)));
+    TValueBuffer buffer;
+    int sinkCalls = 0;
+    try {
+        ReadValueList(path, buffer, [&](std::uint8_t) { ++sinkCalls; });
+        ADD_FAILURE() << "no error";
+    } catch (const ETooManyValues& error) {
+        EXPECT_EQ(std::string(error.what()), "La liste de valeurs « " + path + " » contient plus de 5000 valeurs");
+    }
+    EXPECT_EQ(buffer.count, MaxValues);
+    EXPECT_EQ(sinkCalls, MaxValues);
+}
+
+struct TClosingCase {
+    const char* name;
+    std::string input;
+    bool sinkThrows = false;
+};
+
+// Test output names the row rather than dumping its bytes.
+void PrintTo(const TClosingCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ClosingInput : public testing::TestWithParam<TClosingCase> {};
+
+TEST_P(ClosingInput, LeavesNoDescriptorOpen) {
+    TTempFolder folder;
+    const auto path = folder / "values.txt";
+    WriteFileBytes(path, BytesOf(GetParam().input));
+    const int openBefore = OpenDescriptorCount();
+    TValueBuffer buffer;
+    try {
+        ReadValueList(path, buffer, [&](std::uint8_t) {
+            if (GetParam().sinkThrows) {
+                throw std::runtime_error("sink failed");
+            }
+        });
+    } catch (const std::exception&) {
+    }
+    EXPECT_EQ(OpenDescriptorCount(), openBefore);
+}
+
+const TClosingCase ClosingCases[] = {
+    {"AfterReadingAll", "1 2 3\n"},
+    {"AfterConversionError", "1 x 3\n"},
+    {"AfterTooManyValues", ValueLines(MaxValues + 1)},
+    {"AfterSinkFailure", "1 2 3\n", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ClosingInput, testing::ValuesIn(ClosingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
