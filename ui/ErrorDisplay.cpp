@@ -1,5 +1,7 @@
 #include "ErrorDisplay.h"
 
+#include "LetGoOfInput.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -33,18 +35,18 @@ QString FailureMessage(const std::exception_ptr& failure)
     }
 }
 
-// A grab or a popup would keep the mouse from the box, which could then not be closed.
-void LetGoOfInput()
+// The window the user was working in. Right after a dialog has closed, the window
+// system may not have handed the activation back yet; the program's main window then
+// stands in.
+QWidget* WorkingWindow()
 {
-    for (QWidget* popup = QApplication::activePopupWidget(); popup != nullptr;
-         popup = QApplication::activePopupWidget()) {
-        if (!popup->close())
-            popup->hide();
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->windowType() == Qt::Window)
+            return window;
     }
-    if (QWidget* grabber = QWidget::mouseGrabber())
-        grabber->releaseMouse();
-    if (QWidget* grabber = QWidget::keyboardGrabber())
-        grabber->releaseKeyboard();
+    return nullptr;
 }
 
 } // namespace
@@ -62,8 +64,9 @@ void ShowFailure(const QString& caption, const std::exception_ptr& failure) noex
             return;
         }
         const BoxOpenFlag flag;
+        // A grab or a popup would keep the mouse from the box, which could then not be closed.
         LetGoOfInput();
-        const QPointer<QWidget> previouslyActive = QApplication::activeWindow();
+        const QPointer<QWidget> previouslyActive = WorkingWindow();
         QMessageBox box(QMessageBox::Critical, caption, FailureText(failure), QMessageBox::Ok,
                         previouslyActive);
         // A token such as "<b>" must be shown as it stands, not as markup.

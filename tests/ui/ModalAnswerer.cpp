@@ -20,6 +20,16 @@ void ModalAnswerer::Poll()
     QWidget* dialog = QApplication::activeModalWidget();
     if (dialog == nullptr || !dialog->isVisible())
         return;
+    // A person answers a dialog once it has the focus; the file dialog, for one, takes
+    // a typed name over its list's selection only when its name field has the focus.
+    // A dialog that never gets the focus is answered all the same after a while.
+    if (dialog != waitingFor) {
+        waitingFor = dialog;
+        waitingSince.start();
+    }
+    if (!dialog->isActiveWindow() && waitingSince.elapsed() < 5000)
+        return;
+    waitingFor = nullptr;
     // A step may open nothing modal itself, but the timer must not answer twice.
     timer.stop();
     if (!steps.empty()) {
@@ -45,6 +55,7 @@ ModalAnswerer::Step TypeInFileDialog(const QString& path)
         auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         QVERIFY2(qobject_cast<QFileDialog*>(&dialog) != nullptr && edit != nullptr,
                  "a file dialog was expected");
+        QVERIFY2(edit->hasFocus(), "the file name field does not have the focus");
         edit->setText(path);
         QTest::keyClick(edit, Qt::Key_Return);
     };

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 #include <deque>
@@ -28,6 +30,8 @@ private:
     QTimer timer;
     std::deque<Step> steps;
     int unexpected = 0;
+    QPointer<QWidget> waitingFor;
+    QElapsedTimer waitingSince;
 };
 
 // Steps for the file dialog and the error box.

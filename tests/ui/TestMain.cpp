@@ -4,6 +4,7 @@
 
 #include "Application.h"
 #include "ApplicationTitleTest.h"
+#include "ConversionCommandTest.h"
 #include "ErrorDisplayTest.h"
 #include "MainWindowTest.h"
 
@@ -26,6 +27,7 @@ int main(int argc, char* argv[])
     suites.push_back(std::make_unique<ApplicationTitleTest>());
     suites.push_back(std::make_unique<MainWindowTest>());
     suites.push_back(std::make_unique<ErrorDisplayTest>());
+    suites.push_back(std::make_unique<ConversionCommandTest>());
 
     int failures = 0;
     for (const auto& suite : suites) {
