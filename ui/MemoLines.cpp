@@ -1,11 +1,12 @@
 #include "MemoLines.h"
 
 #include <QPlainTextEdit>
-#include <QTextCursor>
+#include <QScrollBar>
 
 void AppendLine(QPlainTextEdit& memo, const QString& line)
 {
     memo.appendPlainText(line);
-    memo.moveCursor(QTextCursor::End);
-    memo.ensureCursorVisible();
+    // Qt follows the end only when the view was already there.
+    QScrollBar& scrollBar = *memo.verticalScrollBar();
+    scrollBar.setValue(scrollBar.maximum());
 }
