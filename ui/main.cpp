@@ -1,11 +1,7 @@
-#include <QApplication>
-#include <QWidget>
+#include "Application.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
-    QWidget window;
-    window.setWindowTitle("Form1");
-    window.show();
-    return application.exec();
+    TApplication application(argc, argv);
+    return application.Run();
 }

@@ -1,0 +1,147 @@
+// Times the conversion command's two listing halves (reading with listing into Memo1,
+// writing with listing) for value lists of 1000, 2500 and 5000 values on the offscreen
+// platform, the dialogs and the pause left out; then the start-up to a shown window,
+// measured on fresh processes; and the peak memory of both.
+//   OctetsWindowBench [repetitions]
+
+#include "Application.h"
+#include "ByteImage.h"
+#include "MemoLines.h"
+#include "Unit1.h"
+#include "ValueList.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char startUpChild[] = "--start-up-child";
+
+double Milliseconds(Clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+long PeakMemoryKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+std::string WriteValueList(const QString& path, int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += QByteArray::number((i * 37) % 1000) + (i % 10 == 9 ? "\n" : " ");
+    text += '\n';
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return QFile::encodeName(path).toStdString();
+}
+
+// The child: start up as the program does, and say when the window is on screen.
+int StartUpChild(int argc, char** argv)
+{
+    TApplication application(argc, argv);
+    TForm1 form1;
+    form1.show();
+    if (!QTest::qWaitForWindowExposed(&form1))
+        return 1;
+    std::printf("%lld %ld\n", static_cast<long long>(Clock::now().time_since_epoch().count()), PeakMemoryKiB());
+    return 0;
+}
+
+void TimeListingHalves(TForm1& form1, const QTemporaryDir& folder, int repetitions)
+{
+    std::printf("%-8s %18s %18s %16s\n", "values", "reading (ms)", "writing (ms)", "per value (us)");
+    const TValueSink listValue = [&form1](std::uint8_t value) { AppendLine(*form1.Memo1, QString::number(value)); };
+    for (const int count : {1000, 2500, 5000}) {
+        const std::string input = WriteValueList(folder.filePath(QStringLiteral("values.txt")), count);
+        const std::string output = QFile::encodeName(folder.filePath(QStringLiteral("image.bin"))).toStdString();
+        std::vector<double> reading;
+        std::vector<double> writing;
+        for (int run = 0; run < repetitions; ++run) {
+            form1.Memo1->clear();
+            TValueBuffer buffer;
+            const auto start = Clock::now();
+            ReadValueList(input, buffer, listValue);
+            const auto read = Clock::now();
+            form1.Memo1->clear();
+            WriteByteImage(output, buffer, listValue);
+            const auto written = Clock::now();
+            reading.push_back(Milliseconds(read - start));
+            writing.push_back(Milliseconds(written - read));
+            QCoreApplication::processEvents(); // let the window paint between runs, as it would
+        }
+        const double readMs = Median(reading);
+        const double writeMs = Median(writing);
+        std::printf("%-8d %18.2f %18.2f %7.2f / %6.2f\n", count, readMs, writeMs, 1000.0 * readMs / count,
+                    1000.0 * writeMs / count);
+    }
+}
+
+void TimeStartUp(const QString& program, int repetitions)
+{
+    std::vector<double> startUps;
+    long childPeak = 0;
+    for (int run = 0; run < repetitions; ++run) {
+        QProcess child;
+        const auto start = Clock::now();
+        child.start(program, {QString::fromLatin1(startUpChild)});
+        if (!child.waitForFinished(30000) || child.exitCode() != 0)
+            qFatal("the start-up child failed");
+        long long shownAt = 0;
+        long peak = 0;
+        if (std::sscanf(child.readAllStandardOutput().constData(), "%lld %ld", &shownAt, &peak) != 2)
+            qFatal("the start-up child said nothing");
+        startUps.push_back(Milliseconds(Clock::duration(shownAt) - start.time_since_epoch()));
+        childPeak = std::max(childPeak, peak);
+    }
+    std::printf("start-up to a shown window: %.1f ms (median of %d), peak memory %.1f MB\n", Median(startUps),
+                repetitions, static_cast<double>(childPeak) / 1024.0);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc > 1 && std::string(argv[1]) == startUpChild)
+        return StartUpChild(argc, argv);
+
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    TApplication application(argc, argv);
+    TForm1 form1;
+    form1.show();
+    if (!QTest::qWaitForWindowExposed(&form1))
+        return 1;
+    // Where a click on the button leaves the focus.
+    form1.Button1->setFocus(Qt::MouseFocusReason);
+    QTemporaryDir folder;
+
+    std::printf("Listing halves of the conversion command (median of %d runs, offscreen):\n", repetitions);
+    TimeListingHalves(form1, folder, repetitions);
+    std::printf("peak memory with 5000 lines listed: %.1f MB\n", static_cast<double>(PeakMemoryKiB()) / 1024.0);
+    TimeStartUp(QCoreApplication::applicationFilePath(), repetitions);
+    return 0;
+}

@@ -1,0 +1,45 @@
+#include "ApplicationTitleTest.h"
+
+#include "ApplicationTitle.h"
+
+#include <QApplication>
+#include <QTest>
+
+void ApplicationTitleTest::titleOfProgramPath_data()
+{
+    QTest::addColumn<QString>("programPath");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("upper-case name with extension") << "CONVERT.EXE" << "Convert";
+    QTest::newRow("lower-case name stays") << "octets" << "octets";
+    QTest::newRow("cut at the first period") << "my.app.bin" << "my";
+    QTest::newRow("folder dropped") << "/usr/bin/OCTETS" << "Octets";
+    QTest::newRow("period in the folder ignored") << "/opt/v1.2/Tool" << "Tool";
+    QTest::newRow("backslash folder dropped") << "C:\\Outils\\CONVERT.EXE" << "Convert";
+    QTest::newRow("first letter kept as it is") << "oCTETS" << "octets";
+    QTest::newRow("accented letters lowered") << "ÉTÉ.EXE" << "Été";
+    QTest::newRow("name starting with a period") << "/home/x/.hidden" << "";
+}
+
+void ApplicationTitleTest::titleOfProgramPath()
+{
+    QFETCH(QString, programPath);
+    QFETCH(QString, title);
+    QCOMPARE(ApplicationTitle(programPath), title);
+}
+
+void ApplicationTitleTest::applicationUsesTitleOfItsProgramFile()
+{
+    // This test program's file is OctetsWindowTests.
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Octetswindowtests"));
+    QVERIFY2(QGuiApplication::applicationDisplayName() == QCoreApplication::applicationName(),
+             "a display name of its own would be appended to every caption");
+    QVERIFY(!QApplication::windowIcon().isNull());
+    QVERIFY(QApplication::windowIcon().availableSizes().contains(QSize(32, 32)));
+}
+
+void ApplicationTitleTest::qtSpeaksTheUsersLanguage()
+{
+    // The test runs with a French locale.
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("Ouvrir"));
+}

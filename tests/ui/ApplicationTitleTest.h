@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QObject>
+
+class ApplicationTitleTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void titleOfProgramPath_data();
+    void titleOfProgramPath();
+    void applicationUsesTitleOfItsProgramFile();
+    void qtSpeaksTheUsersLanguage();
+};

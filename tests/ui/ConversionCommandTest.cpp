@@ -1,0 +1,404 @@
+#include "ConversionCommandTest.h"
+
+#include "ModalAnswerer.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+QByteArray ContentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Every text Memo1 shows, in order; the lists it held are the texts just before it
+// was cleared, and its text at the end.
+class MemoHistory {
+public:
+    explicit MemoHistory(QPlainTextEdit& memo)
+    {
+        QObject::connect(&memo, &QPlainTextEdit::textChanged, &context,
+                         [this, &memo] { texts.append(memo.toPlainText()); });
+    }
+
+    QStringList Listings() const
+    {
+        QStringList listings;
+        QString last;
+        for (const QString& text : texts) {
+            if (text.isEmpty() && !last.isEmpty())
+                listings.append(last);
+            last = text;
+        }
+        if (!last.isEmpty())
+            listings.append(last);
+        return listings;
+    }
+
+private:
+    QObject context;
+    QStringList texts;
+};
+
+// What a file dialog showed when it opened.
+struct SeenDialog {
+    QString name;      // the file name field
+    QString directory;
+    QPoint position;   // of the outer frame
+    QPoint expectedPosition;
+    bool checkBoxChecked = false;
+    QString memo1;
+};
+
+ModalAnswerer::Step Look(SeenDialog& seen, const QPlainTextEdit& memo1, ModalAnswerer::Step answer)
+{
+    return [&seen, &memo1, answer](QWidget& dialog) {
+        if (auto* fileDialog = qobject_cast<QFileDialog*>(&dialog)) {
+            seen.name = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            seen.directory = fileDialog->directory().absolutePath();
+            if (auto* box = fileDialog->findChild<QCheckBox*>(QStringLiteral("readOnlyCheckBox")))
+                seen.checkBoxChecked = box->isChecked();
+            const QRect screen = fileDialog->screen()->geometry();
+            const QRect frame = fileDialog->frameGeometry();
+            seen.position = frame.topLeft();
+            seen.expectedPosition = QPoint((screen.width() - frame.width()) / 2,
+                                           (screen.height() - frame.height()) / 3);
+        }
+        seen.memo1 = memo1.toPlainText();
+        answer(dialog);
+    };
+}
+
+struct SeenBox {
+    QString text;
+    QString caption;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+ModalAnswerer::Step LookAtBox(SeenBox& seen)
+{
+    return [&seen](QWidget& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+            seen.text = box->text();
+            seen.caption = box->windowTitle();
+            seen.icon = box->icon();
+        }
+        PressOk()(dialog);
+    };
+}
+
+ModalAnswerer::Step Timed(QElapsedTimer& clock, ModalAnswerer::Step answer)
+{
+    return [&clock, answer](QWidget& dialog) {
+        answer(dialog);
+        clock.start();
+    };
+}
+
+ModalAnswerer::Step TimeSince(const QElapsedTimer& clock, qint64& elapsed, ModalAnswerer::Step answer)
+{
+    return [&clock, &elapsed, answer](QWidget& dialog) {
+        elapsed = clock.elapsed();
+        answer(dialog);
+    };
+}
+
+bool LastLineInView(const QPlainTextEdit& memo)
+{
+    QTextCursor end = memo.textCursor();
+    end.movePosition(QTextCursor::End);
+    const QRect line = memo.cursorRect(end);
+    return memo.viewport()->rect().contains(line.center());
+}
+
+} // namespace
+
+void ConversionCommandTest::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+    form = std::make_unique<TForm1>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+}
+
+void ConversionCommandTest::cleanup()
+{
+    form.reset();
+    folder.reset();
+}
+
+QString ConversionCommandTest::PathOf(const QString& name) const
+{
+    return folder->filePath(name);
+}
+
+QString ConversionCommandTest::WriteInput(const QString& name, const QByteArray& content) const
+{
+    const QString path = PathOf(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write the test input %s", qPrintable(path));
+    return path;
+}
+
+void ConversionCommandTest::ClickButton1()
+{
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+}
+
+void ConversionCommandTest::convertsAndListsBothHalves_data()
+{
+    QTest::addColumn<QString>("inputName");
+    QTest::addColumn<QString>("outputName");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("listing");
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QString deep = QString(100, u'd') + u'/' + QString(100, u'e') + u'/';
+    QTest::newRow("10 20 30")
+        << "values.txt" << "image.bin" << QByteArray("10 20 30\n") << "10\n20\n30" << QByteArray("\x0A\x14\x1E");
+    QTest::newRow("300 listed as its byte 44")
+        << "values.txt" << "image.bin" << QByteArray("300\n") << "44" << QByteArray("\x2C");
+    QTest::newRow("paths longer than 259 characters")
+        << deep + QString(100, u'i') << deep + QString(100, u'o') << QByteArray("1 $ff -1\n") << "1\n255\n255"
+        << QByteArray("\x01\xFF\xFF");
+    QTest::newRow("more lines than Memo1 shows, the last in view")
+        << "values.txt" << "image.bin" << QByteArray("1 2 3 4 5 6 7 8 9 10 11 12\n")
+        << "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12" << QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C");
+}
+
+void ConversionCommandTest::convertsAndListsBothHalves()
+{
+    QFETCH(QString, inputName);
+    QFETCH(QString, outputName);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, listing);
+    QFETCH(QByteArray, bytes);
+
+    const QString inputPath = WriteInput(inputName, input);
+    const QString outputPath = PathOf(outputName);
+    MemoHistory history(*form->Memo1);
+    QElapsedTimer sinceInputChosen;
+    qint64 pause = 0;
+    SeenDialog second;
+    ModalAnswerer answerer({
+        Timed(sinceInputChosen, TypeInFileDialog(inputPath)),
+        TimeSince(sinceInputChosen, pause, Look(second, *form->Memo1, TypeInFileDialog(outputPath))),
+    });
+    ClickButton1();
+
+    QCOMPARE(answerer.StepsLeft(), std::size_t{0});
+    QCOMPARE(answerer.Unexpected(), 0);
+    QCOMPARE(history.Listings(), QStringList({listing, listing}));
+    QVERIFY2(second.memo1.isEmpty(), "Memo1 was not cleared after the pause");
+    QCOMPARE(second.name, QFileInfo(inputPath).fileName());
+    QCOMPARE(second.directory, QFileInfo(inputPath).absolutePath());
+    QVERIFY2(pause >= 2500, qPrintable(QStringLiteral("the pause lasted %1 ms").arg(pause)));
+    QCOMPARE(ContentOf(outputPath), bytes);
+    QCOMPARE(ContentOf(inputPath), input);
+    QCOMPARE(form->Memo1->toPlainText(), listing);
+    QVERIFY(LastLineInView(*form->Memo1));
+}
+
+void ConversionCommandTest::cancellingTheFirstChoiceChangesNothing()
+{
+    form->Memo1->setPlainText(QStringLiteral("10\n20"));
+    ModalAnswerer answerer({CancelFileDialog()});
+    ClickButton1();
+
+    QCOMPARE(answerer.StepsLeft(), std::size_t{0});
+    QCOMPARE(answerer.Unexpected(), 0);
+    QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("10\n20"));
+    QVERIFY(QDir(folder->path()).isEmpty());
+}
+
+void ConversionCommandTest::cancellingTheSecondChoiceWritesNothing()
+{
+    const QString inputPath = WriteInput(QStringLiteral("values.txt"), "10 20 30\n");
+    ModalAnswerer answerer({TypeInFileDialog(inputPath), CancelFileDialog()});
+    ClickButton1();
+
+    QCOMPARE(answerer.StepsLeft(), std::size_t{0});
+    QCOMPARE(answerer.Unexpected(), 0);
+    QVERIFY(form->Memo1->toPlainText().isEmpty());
+    QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList({QStringLiteral("values.txt")}));
+    QCOMPARE(ContentOf(inputPath), QByteArray("10 20 30\n"));
+}
+
+void ConversionCommandTest::malformedValueStopsTheRun_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<bool>("inputExists");
+    QTest::addColumn<QString>("memo1");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("third number malformed")
+        << QByteArray("10 20 x3 40\n") << true << "10\n20" << "'x3' n'est pas une valeur entière correcte.";
+    QTest::newRow("two spaces: an empty value")
+        << QByteArray("1  2\n") << true << "1" << "'' n'est pas une valeur entière correcte.";
+    QTest::newRow("input file missing") << QByteArray() << false << "" << "";
+}
+
+void ConversionCommandTest::malformedValueStopsTheRun()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(bool, inputExists);
+    QFETCH(QString, memo1);
+    QFETCH(QString, message);
+
+    const QString inputPath = inputExists ? WriteInput(QStringLiteral("values.txt"), input)
+                                          : PathOf(QStringLiteral("missing.txt"));
+    form->Memo1->setPlainText(QStringLiteral("an earlier list"));
+    MemoHistory history(*form->Memo1);
+    SeenBox box;
+    ModalAnswerer answerer({TypeInFileDialog(inputPath), LookAtBox(box)});
+    ClickButton1();
+
+    QCOMPARE(answerer.StepsLeft(), std::size_t{0});
+    QCOMPARE(answerer.Unexpected(), 0); // no second file dialog
+    QCOMPARE(form->Memo1->toPlainText(), memo1);
+    QCOMPARE(history.Listings().size(), memo1.isEmpty() ? 0 : 1); // not cleared for a pause
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.caption, QStringLiteral("Octetswindowtests"));
+    if (inputExists) {
+        QCOMPARE(box.text, message);
+        QCOMPARE(ContentOf(inputPath), input);
+    } else {
+        // The core's own words; what matters here is that the file is named.
+        QVERIFY2(box.text.contains(QStringLiteral("missing.txt")) && box.text.endsWith(u'.'), qPrintable(box.text));
+    }
+    QCOMPARE(QDir(folder->path()).entryList(QDir::Files).size(), inputExists ? 1 : 0);
+}
+
+void ConversionCommandTest::prefilledSecondChoiceWritesOverTheInput()
+{
+    const QString inputPath = WriteInput(QStringLiteral("values.txt"), "12 0 255\n");
+    ModalAnswerer answerer({TypeInFileDialog(inputPath), AcceptFileDialogAsItIs()});
+    ClickButton1();
+
+    QCOMPARE(answerer.StepsLeft(), std::size_t{0});
+    QCOMPARE(answerer.Unexpected(), 0);
+    QCOMPARE(ContentOf(inputPath), QByteArray("\x0C\x00\xFF", 3));
+    QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("12\n0\n255"));
+}
+
+void ConversionCommandTest::nextClickOpensWithLastConfirmedPath_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<bool>("writeOutput");
+    QTest::addColumn<QString>("remembered");
+
+    QTest::newRow("after a whole run, the output's") << QByteArray("1 2\n") << true << "out/image.bin";
+    QTest::newRow("after a malformed value, the input's") << QByteArray("1 x\n") << false << "values.txt";
+    QTest::newRow("after cancelling the output, the input's") << QByteArray("1 2\n") << false << "values.txt";
+}
+
+void ConversionCommandTest::nextClickOpensWithLastConfirmedPath()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(bool, writeOutput);
+    QFETCH(QString, remembered);
+
+    const QString inputPath = WriteInput(QStringLiteral("values.txt"), input);
+    QDir(folder->path()).mkdir(QStringLiteral("out"));
+    const bool malformed = input.contains('x');
+    std::deque<ModalAnswerer::Step> firstRun{TypeInFileDialog(inputPath)};
+    if (malformed)
+        firstRun.push_back(PressOk());
+    else
+        firstRun.push_back(writeOutput ? TypeInFileDialog(PathOf(QStringLiteral("out/image.bin"))) : CancelFileDialog());
+    {
+        ModalAnswerer answerer(firstRun);
+        ClickButton1();
+        QCOMPARE(answerer.StepsLeft(), std::size_t{0});
+    }
+
+    SeenDialog next;
+    ModalAnswerer answerer({Look(next, *form->Memo1, CancelFileDialog())});
+    ClickButton1();
+    QCOMPARE(answerer.StepsLeft(), std::size_t{0});
+    QCOMPARE(answerer.Unexpected(), 0);
+    const QFileInfo expected(PathOf(remembered));
+    QCOMPARE(next.directory, expected.absolutePath());
+    QCOMPARE(next.name, expected.fileName());
+}
+
+void ConversionCommandTest::unwritableOutputIsShownAfterListing()
+{
+    const QString inputPath = WriteInput(QStringLiteral("values.txt"), "10 20 30\n");
+    // A folder that is a file: no one, not even root, can create a file in it.
+    const QString outputPath = inputPath + QStringLiteral("/image.bin");
+    SeenBox box;
+    QString memo1WhenShown;
+    ModalAnswerer answerer({
+        TypeInFileDialog(inputPath),
+        TypeInFileDialog(outputPath),
+        [&](QWidget& dialog) {
+            memo1WhenShown = form->Memo1->toPlainText();
+            LookAtBox(box)(dialog);
+        },
+    });
+    ClickButton1();
+
+    QCOMPARE(answerer.StepsLeft(), std::size_t{0});
+    QCOMPARE(answerer.Unexpected(), 0);
+    QCOMPARE(memo1WhenShown, QStringLiteral("10\n20\n30"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QVERIFY2(box.text.contains(QStringLiteral("image.bin")) && box.text.endsWith(u'.'), qPrintable(box.text));
+    QCOMPARE(ContentOf(inputPath), QByteArray("10 20 30\n"));
+    QTRY_COMPARE(QApplication::activeWindow(), form.get());
+}
+
+void ConversionCommandTest::openDialogSettings()
+{
+    const TOpenDialog& dialog = *form->OpenDialog1;
+    QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptOpen);
+    QCOMPARE(dialog.fileMode(), QFileDialog::AnyFile);
+    QVERIFY(dialog.defaultSuffix().isEmpty());
+    QVERIFY(dialog.nameFilters().size() <= 1 && !dialog.nameFilters().value(0).contains(u'.'));
+    QCOMPARE(dialog.windowModality(), Qt::ApplicationModal);
+    // The toolkit's own title, in the user's language.
+    QCOMPARE(dialog.windowTitle(), QCoreApplication::translate("QFileDialog", "Open"));
+
+    SeenDialog first;
+    SeenDialog second;
+    ModalAnswerer answerer({Look(first, *form->Memo1, CancelFileDialog()),
+                            Look(second, *form->Memo1, CancelFileDialog())});
+    ClickButton1();
+    ClickButton1();
+    QCOMPARE(answerer.StepsLeft(), std::size_t{0});
+    QVERIFY(first.name.isEmpty());
+    QCOMPARE(first.position, first.expectedPosition);
+    QCOMPARE(second.position, second.expectedPosition);
+}
+
+void ConversionCommandTest::readOnlyCheckBoxCarriesOver()
+{
+    SeenDialog second;
+    const ModalAnswerer::Step tickAndCancel = [](QWidget& dialog) {
+        auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("readOnlyCheckBox"));
+        QVERIFY(box != nullptr && box->isVisible() && !box->isChecked());
+        // On the square: the row is wider than what reacts to a click.
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        QVERIFY(box->isChecked());
+        CancelFileDialog()(dialog);
+    };
+    ModalAnswerer answerer({tickAndCancel, Look(second, *form->Memo1, CancelFileDialog())});
+    ClickButton1();
+    ClickButton1();
+    QCOMPARE(answerer.StepsLeft(), std::size_t{0});
+    QVERIFY(second.checkBoxChecked);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Unit1.h"
+
+#include <QObject>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class ConversionCommandTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void convertsAndListsBothHalves_data();
+    void convertsAndListsBothHalves();
+    void cancellingTheFirstChoiceChangesNothing();
+    void cancellingTheSecondChoiceWritesNothing();
+    void malformedValueStopsTheRun_data();
+    void malformedValueStopsTheRun();
+    void prefilledSecondChoiceWritesOverTheInput();
+    void nextClickOpensWithLastConfirmedPath_data();
+    void nextClickOpensWithLastConfirmedPath();
+    void unwritableOutputIsShownAfterListing();
+    void openDialogSettings();
+    void readOnlyCheckBoxCarriesOver();
+
+private:
+    QString PathOf(const QString& name) const;
+    QString WriteInput(const QString& name, const QByteArray& content) const;
+    void ClickButton1();
+
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<TForm1> form;
+};

@@ -1,0 +1,258 @@
+#include "MainWindowTest.h"
+
+#include "ModalAnswerer.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontInfo>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QSize componentsExtent(305, 265);
+
+QWidget* Component(TForm1& form, const QString& name)
+{
+    return form.findChild<QWidget*>(name);
+}
+
+// Where a component stands in the window's client area, as the user sees it.
+QRect ClientGeometry(const TForm1& form, const QWidget& component)
+{
+    return QRect(component.mapTo(&form, QPoint(0, 0)), component.size());
+}
+
+} // namespace
+
+void MainWindowTest::init()
+{
+    form = std::make_unique<TForm1>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+}
+
+void MainWindowTest::cleanup()
+{
+    form.reset();
+}
+
+void MainWindowTest::window()
+{
+    QCOMPARE(form->objectName(), QStringLiteral("Form1"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Form1"));
+    // The offscreen platform draws a thin decoration of its own, as a window manager
+    // would: the outer frame, not the client area, has the designed size.
+    QCOMPARE(form->frameGeometry(), QRect(286, 327, 435, 300));
+    QVERIFY(form->geometry() != form->frameGeometry());
+    const Qt::WindowFlags flags = form->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+    QCOMPARE(form->backgroundRole(), QPalette::Window);
+    QVERIFY(form->OpenDialog1 != nullptr);
+    QCOMPARE(form->OpenDialog1->parent(), form.get());
+    QVERIFY(!form->OpenDialog1->isVisible());
+}
+
+void MainWindowTest::components_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<bool>("readOnly");
+
+    QTest::newRow("Memo1, read-only, below") << "Memo1" << QRect(48, 176, 193, 89) << true;
+    QTest::newRow("Button1, on top") << "Button1" << QRect(128, 24, 153, 25) << false;
+    QTest::newRow("Memo2, left") << "Memo2" << QRect(48, 72, 113, 97) << false;
+    QTest::newRow("Memo3, right") << "Memo3" << QRect(192, 72, 113, 97) << false;
+}
+
+void MainWindowTest::components()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(bool, readOnly);
+
+    QWidget* component = Component(*form, name);
+    QVERIFY(component != nullptr);
+    QCOMPARE(ClientGeometry(*form, *component), geometry);
+    QVERIFY(component->isVisible());
+    QCOMPARE(component->focusPolicy(), Qt::StrongFocus);
+    QCOMPARE(component->font().family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(component->font().pixelSize(), 11);
+    QCOMPARE(QFontInfo(component->font()).pixelSize(), 11);
+    QCOMPARE(QFontInfo(component->font()).styleHint(), QFont::SansSerif);
+    QVERIFY(!component->font().bold() && !component->font().italic() && !component->font().underline());
+
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(component)) {
+        QCOMPARE(memo->isReadOnly(), readOnly);
+        QVERIFY(memo->toPlainText().isEmpty());
+        QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QVERIFY(memo->tabChangesFocus());
+        QCOMPARE(memo->frameShadow(), QFrame::Sunken);
+        QVERIFY(memo->frameWidth() > 0);
+        QCOMPARE(memo->viewport()->backgroundRole(), QPalette::Base);
+        const Qt::TextInteractionFlags selectable = Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
+        QCOMPARE(memo->textInteractionFlags() & selectable, selectable);
+    } else {
+        auto* button = qobject_cast<QPushButton*>(component);
+        QVERIFY(button != nullptr);
+        QCOMPARE(button->text(), QStringLiteral("Ouvre Fichier config"));
+        QVERIFY2(!button->isDefault(), "the button must not be the default button");
+    }
+}
+
+void MainWindowTest::firstFocusInMemo1()
+{
+    QCOMPARE(QApplication::focusWidget(), form->Memo1);
+}
+
+void MainWindowTest::tabMovesFocus_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+
+    QTest::newRow("Memo1 to Button1") << "Memo1" << "Button1";
+    QTest::newRow("Button1 to Memo2") << "Button1" << "Memo2";
+    QTest::newRow("Memo2 to Memo3") << "Memo2" << "Memo3";
+    QTest::newRow("Memo3 back to Memo1") << "Memo3" << "Memo1";
+}
+
+void MainWindowTest::tabMovesFocus()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+
+    QWidget* start = Component(*form, from);
+    start->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), start);
+    QTest::keyClick(start, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Component(*form, to));
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(start))
+        QVERIFY2(memo->toPlainText().isEmpty(), "Tab typed a character");
+}
+
+void MainWindowTest::memo1RefusesTypingButCopies()
+{
+    form->Memo1->appendPlainText(QStringLiteral("12"));
+    QTest::keyClicks(form->Memo1, QStringLiteral("ab"));
+    QTest::keyClick(form->Memo1, Qt::Key_Return);
+    QTest::keyClick(form->Memo1, Qt::Key_Backspace);
+    QTest::keyClick(form->Memo1, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("12"));
+
+    QApplication::clipboard()->clear();
+    QTest::keyClick(form->Memo1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form->Memo1, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("12"));
+}
+
+void MainWindowTest::memo2And3TakeLines_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Memo2") << "Memo2";
+    QTest::newRow("Memo3") << "Memo3";
+}
+
+void MainWindowTest::memo2And3TakeLines()
+{
+    QFETCH(QString, name);
+    auto* memo = qobject_cast<QPlainTextEdit*>(Component(*form, name));
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("ab"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, QStringLiteral("c"));
+    QCOMPARE(memo->toPlainText(), QStringLiteral("ab\nc"));
+    QVERIFY(form->Memo1->toPlainText().isEmpty());
+}
+
+void MainWindowTest::buttonPress_data()
+{
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<int>("key"); // 0: a mouse click on the button
+    QTest::addColumn<int>("clicks");
+
+    QTest::newRow("mouse click") << "Memo1" << 0 << 1;
+    QTest::newRow("Return on the focused button") << "Button1" << int(Qt::Key_Return) << 1;
+    QTest::newRow("keypad Enter on the focused button") << "Button1" << int(Qt::Key_Enter) << 1;
+    QTest::newRow("Space on the focused button") << "Button1" << int(Qt::Key_Space) << 1;
+    QTest::newRow("Return in Memo1") << "Memo1" << int(Qt::Key_Return) << 0;
+    QTest::newRow("Return in Memo2") << "Memo2" << int(Qt::Key_Return) << 0;
+    QTest::newRow("Space in Memo3") << "Memo3" << int(Qt::Key_Space) << 0;
+}
+
+void MainWindowTest::buttonPress()
+{
+    QFETCH(QString, focused);
+    QFETCH(int, key);
+    QFETCH(int, clicks);
+
+    QWidget* target = Component(*form, focused);
+    target->setFocus();
+    QSignalSpy clicked(form->Button1, &QPushButton::clicked);
+    // A click starts the conversion, whose file dialog is cancelled here.
+    std::deque<ModalAnswerer::Step> cancels(static_cast<std::size_t>(clicks), CancelFileDialog());
+    ModalAnswerer answerer(cancels);
+    if (key == 0)
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+    else
+        QTest::keyClick(target, Qt::Key(key));
+    QCOMPARE(clicked.count(), clicks);
+    QCOMPARE(answerer.Unexpected(), 0);
+}
+
+void MainWindowTest::smallWindowScrollsAndMovesNothing_data()
+{
+    QTest::addColumn<QSize>("clientSize");
+    QTest::addColumn<bool>("horizontalBar");
+    QTest::addColumn<bool>("verticalBar");
+
+    QTest::newRow("as designed") << QSize(435, 300) << false << false;
+    QTest::newRow("exactly the components") << componentsExtent << false << false;
+    QTest::newRow("larger") << QSize(600, 500) << false << false;
+    QTest::newRow("too narrow") << QSize(250, 300) << true << false;
+    QTest::newRow("too low") << QSize(435, 200) << false << true;
+    QTest::newRow("too small both ways") << QSize(200, 150) << true << true;
+}
+
+void MainWindowTest::smallWindowScrollsAndMovesNothing()
+{
+    QFETCH(QSize, clientSize);
+    QFETCH(bool, horizontalBar);
+    QFETCH(bool, verticalBar);
+
+    const QRect memo1Before = ClientGeometry(*form, *form->Memo1);
+    form->resize(clientSize);
+    auto* area = form->findChild<QScrollArea*>();
+    QVERIFY(area != nullptr);
+    QTRY_COMPARE(area->size(), clientSize);
+    QTRY_COMPARE(area->horizontalScrollBar()->isVisible(), horizontalBar);
+    QTRY_COMPARE(area->verticalScrollBar()->isVisible(), verticalBar);
+    QCOMPARE(ClientGeometry(*form, *form->Memo1), memo1Before);
+    QCOMPARE(form->Memo1->size(), QSize(193, 89));
+
+    if (verticalBar) {
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        QVERIFY2(ClientGeometry(*form, *form->Memo1).bottom() < clientSize.height(),
+                 "scrolling down does not bring Memo1 into view");
+    }
+}
+
+void MainWindowTest::closingEndsTheEventLoop()
+{
+    QTimer::singleShot(0, form.get(), [this] { form->close(); });
+    // Bounded: should closing not end the loop, this ends it with another code.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(5000);
+    const int exitCode = QApplication::exec();
+    QCOMPARE(exitCode, 0);
+    QVERIFY(!form->isVisible());
+}

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Converts a value list with the real program on a private X server, driven with
+# xdotool as a person would: click the button, type the list's path, Enter, wait
+# through the pause for the second dialog, Enter on the pre-filled path (the list
+# itself). Then checks the bytes written and Memo1's text, copied with Ctrl+A Ctrl+C.
+#   convert_with_xdotool.sh path/to/octets
+set -euo pipefail
+program=$1
+source "$(dirname "$0")/x11_session.sh"
+command -v xclip >/dev/null || { echo "missing xclip: run scripts/deps.sh test" >&2; exit 1; }
+start_x11_session
+
+input=$x11_scratch/values.txt
+printf '10 20 30\n' >"$input"
+
+"$program" &
+app=$!
+x11_pids+=("$app")
+window=$(wait_for_window Form1)
+xdotool windowactivate --sync "$window"
+
+# The file dialog's caption is Qt's, in the user's language.
+dialog_visible() {
+    xdotool search --onlyvisible --name '^(Open|Ouvrir)$' >/dev/null 2>&1
+}
+
+# Button1 spans 128..281 x 24..49 of the client area.
+xdotool mousemove --window "$window" 200 36 click 1
+retry_for 10 dialog_visible || { echo "the first file dialog did not open" >&2; exit 1; }
+sleep 0.3 # the name field takes the focus once the dialog is active
+xdotool type --delay 10 "$input"
+xdotool key Return
+
+retry_for 5 eval '! dialog_visible' || { echo "the first file dialog did not close" >&2; exit 1; }
+retry_for 10 dialog_visible || { echo "the second file dialog did not open after the pause" >&2; exit 1; }
+sleep 0.3
+xdotool key Return
+retry_for 5 eval '! dialog_visible' || { echo "the second file dialog did not close" >&2; exit 1; }
+
+expected_bytes="0a141e"
+retry_for 5 eval '[[ $(od -An -tx1 "$input" | tr -d " \n") == "$expected_bytes" ]]' \
+    || { echo "the file holds $(od -An -tx1 "$input"), expected $expected_bytes" >&2; exit 1; }
+
+# Memo1 spans 48..241 x 176..265.
+xdotool mousemove --window "$window" 140 220 click 1
+xdotool key ctrl+a ctrl+c
+memo1=""
+read_memo1() {
+    memo1=$(timeout 2 xclip -o -selection clipboard 2>/dev/null) && [[ $memo1 == $'10\n20\n30' ]]
+}
+retry_for 5 read_memo1 || { echo "Memo1 holds \"$memo1\", expected 10, 20, 30 on three lines" >&2; exit 1; }
+
+xdotool windowactivate --sync "$window"
+xdotool key --clearmodifiers alt+F4
+retry_for 5 eval '! kill -0 "$app" 2>/dev/null' || { echo "the program did not end after Alt+F4" >&2; exit 1; }
+status=0
+wait "$app" || status=$?
+[[ $status -eq 0 ]] || { echo "exit code $status, expected 0" >&2; exit 1; }
+echo "converted 10 20 30 into 0A 14 1E over the input, Memo1 listed them, exit code 0"

@@ -1,0 +1,82 @@
+# Sourced by the end-to-end tests and the screenshot script: starts a private X server
+# (Xvfb) with the openbox window manager, and stops both when the sourcing shell exits.
+# Every wait is bounded.
+#   start_x11_session          sets DISPLAY, and HOME and the XDG folders to a scratch
+#                              folder, so that nothing is written to the real ones
+#   wait_for_window NAME       prints the id of the visible window captioned NAME
+#   frame_window WINDOW        prints the id of the frame the window manager put round it
+#   frame_geometry WINDOW      prints "left top width height" of that outer frame
+
+for tool in Xvfb openbox xdotool xwininfo xprop; do
+    command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/deps.sh test" >&2; exit 1; }
+done
+
+x11_pids=()
+x11_scratch=$(mktemp -d)
+
+# Newest first: the program, then the window manager, then the X server.
+stop_x11_session() {
+    local i
+    for ((i = ${#x11_pids[@]} - 1; i >= 0; i--)); do
+        kill "${x11_pids[i]}" 2>/dev/null || true
+        wait "${x11_pids[i]}" 2>/dev/null || true
+    done
+    rm -rf "$x11_scratch"
+}
+trap stop_x11_session EXIT
+
+# Retries `command...` every tenth of a second for at most `seconds`.
+retry_for() {
+    local seconds=$1 tries
+    shift
+    for ((tries = seconds * 10; tries > 0; tries--)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+start_x11_session() {
+    local display_file=$x11_scratch/display
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>"$x11_scratch/xvfb.log" &
+    x11_pids+=($!)
+    retry_for 10 test -s "$display_file" || { echo "Xvfb did not start" >&2; cat "$x11_scratch/xvfb.log" >&2; exit 1; }
+    export DISPLAY=":$(head -n 1 "$display_file")"
+
+    export HOME=$x11_scratch/home XDG_CONFIG_HOME=$x11_scratch/home/.config \
+        XDG_RUNTIME_DIR=$x11_scratch/runtime
+    mkdir -p "$XDG_CONFIG_HOME"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    openbox --sm-disable 2>"$x11_scratch/openbox.log" &
+    x11_pids+=($!)
+    retry_for 10 eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' \
+        || { echo "openbox did not start" >&2; cat "$x11_scratch/openbox.log" >&2; exit 1; }
+}
+
+wait_for_window() {
+    local id
+    id=$(timeout 15 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1) || true
+    [[ -n $id ]] || { echo "no window \"$1\" appeared" >&2; return 1; }
+    echo "$id"
+}
+
+# The window manager's frame is the ancestor of the client window that is a child
+# of the root window.
+frame_window() {
+    local window=$1 parent root
+    root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+    while parent=$(xwininfo -tree -id "$window" | awk '/Parent window id:/ { print $4 }') \
+        && [[ -n $parent && $parent != "$root" ]]; do
+        window=$parent
+    done
+    echo "$window"
+}
+
+frame_geometry() {
+    xwininfo -id "$(frame_window "$1")" | awk '
+        /Absolute upper-left X/ { x = $NF }
+        /Absolute upper-left Y/ { y = $NF }
+        /^ *Width:/ { w = $NF }
+        /^ *Height:/ { h = $NF }
+        END { print x, y, w, h }'
+}

@@ -1,0 +1,47 @@
+#include "Application.h"
+
+#include "ApplicationIcon.h"
+#include "ApplicationTitle.h"
+#include "ErrorDisplay.h"
+#include "Unit1.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    // The display name stays unset: Qt would append it to every window's caption.
+    setApplicationName(ApplicationTitle(applicationFilePath()));
+    setWindowIcon(LoadMainIcon());
+    // The file dialog and the message box's button speak the user's language.
+    if (qtTranslator.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&qtTranslator);
+}
+
+int TApplication::Run()
+{
+    TForm1 form1;
+    form1.show();
+    return exec();
+}
+
+void TApplication::RunGuarded(const std::function<void()>& action) noexcept
+{
+    try {
+        action();
+    } catch (...) {
+        ShowFailure(applicationName(), std::current_exception());
+    }
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ShowFailure(applicationName(), std::current_exception());
+        return false;
+    }
+}

@@ -1,0 +1,22 @@
+#include "ApplicationIcon.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
+
+QIcon LoadMainIcon()
+{
+    // Rendered once into pixmaps: some window managers only take the sizes they are
+    // given and would otherwise scale one blurry picture.
+    QSvgRenderer renderer(QStringLiteral(":/MAINICON"));
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        renderer.render(&painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <chrono>
+
+class QWidget;
+
+// Blocks the calling (user-interface) thread for at least `duration`, handling no
+// event, so that the top-level `window` takes no input meanwhile. The window is put on
+// screen at the start and again every tenth of a second: the window manager takes a
+// closed dialog's frame away on its own time, and what that uncovers is shown without
+// an event.
+void BlockingPause(QWidget& window, std::chrono::milliseconds duration);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+// The text the error box shows for `failure`: its message followed by a period, added
+// even when the message already ends with one. A failure that carries no message of
+// its own (not a std::exception) gets a generic French one.
+QString FailureText(const std::exception_ptr& failure);
+
+// Shows `failure` in a modal error box captioned `caption`, with the critical icon and
+// one OK button, and returns when the user has closed it. Any mouse or keyboard grab
+// and any open popup are let go first; the window that was active gets the focus back
+// afterwards. While one box is open, a further failure shows no second box on top of
+// it: it is written to the standard error output instead.
+void ShowFailure(const QString& caption, const std::exception_ptr& failure) noexcept;
