@@ -5,7 +5,7 @@
 #include "ByteImage.h"
 #include "DesignFont.h"
 #include "LetGoOfInput.h"
-#include "MemoLines.h"
+#include "MemoListing.h"
 #include "OuterFrame.h"
 #include "ValueList.h"
 #include "ui_Unit1.h"
@@ -55,10 +55,10 @@ void TForm1::Button1Click()
             return;
         Memo1->clear();
         TValueBuffer buffer;
-        const TValueSink listValue = [this](std::uint8_t value) {
-            AppendLine(*Memo1, QString::number(value));
-        };
-        ReadValueList(FileSystemName(OpenDialog1->FileName()), buffer, listValue);
+        {
+            TMemoListing listing(*Memo1);
+            ReadValueList(FileSystemName(OpenDialog1->FileName()), buffer, listing.Sink());
+        }
 
         // The pause hands no event to the window, so a completion list the dialog left
         // open would stand through it.
@@ -68,6 +68,7 @@ void TForm1::Button1Click()
         Memo1->clear();
         if (!OpenDialog1->Execute())
             return;
-        WriteByteImage(FileSystemName(OpenDialog1->FileName()), buffer, listValue);
+        TMemoListing listing(*Memo1);
+        WriteByteImage(FileSystemName(OpenDialog1->FileName()), buffer, listing.Sink());
     });
 }

@@ -6,7 +6,7 @@
 
 #include "Application.h"
 #include "ByteImage.h"
-#include "MemoLines.h"
+#include "MemoListing.h"
 #include "Unit1.h"
 #include "ValueList.h"
 
@@ -74,7 +74,6 @@ int StartUpChild(int argc, char** argv)
 void TimeListingHalves(TForm1& form1, const QTemporaryDir& folder, int repetitions)
 {
     std::printf("%-8s %18s %18s %16s\n", "values", "reading (ms)", "writing (ms)", "per value (us)");
-    const TValueSink listValue = [&form1](std::uint8_t value) { AppendLine(*form1.Memo1, QString::number(value)); };
     for (const int count : {1000, 2500, 5000}) {
         const std::string input = WriteValueList(folder.filePath(QStringLiteral("values.txt")), count);
         const std::string output = QFile::encodeName(folder.filePath(QStringLiteral("image.bin"))).toStdString();
@@ -84,10 +83,16 @@ void TimeListingHalves(TForm1& form1, const QTemporaryDir& folder, int repetitio
             form1.Memo1->clear();
             TValueBuffer buffer;
             const auto start = Clock::now();
-            ReadValueList(input, buffer, listValue);
+            {
+                TMemoListing listing(*form1.Memo1);
+                ReadValueList(input, buffer, listing.Sink());
+            }
             const auto read = Clock::now();
             form1.Memo1->clear();
-            WriteByteImage(output, buffer, listValue);
+            {
+                TMemoListing listing(*form1.Memo1);
+                WriteByteImage(output, buffer, listing.Sink());
+            }
             const auto written = Clock::now();
             reading.push_back(Milliseconds(read - start));
             writing.push_back(Milliseconds(written - read));
