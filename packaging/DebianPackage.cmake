@@ -22,9 +22,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The library dependencies come from the binary itself, so they follow
 # whatever Qt modules the window links.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The window's icon is an SVG, which Qt reads through an image plugin that the
-# program loads at run time and never links.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS libqt6svg6)
 # The file dialog and message box speak the desktop's language only with
 # Qt's own translations, which no library link can reveal.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)

@@ -28,16 +28,9 @@ for size in "${icon_sizes[@]}"; do
     expected_files+=("usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png")
 done
 
-# Qt libraries, the Debian package that carries each, and when the package must
-# depend on it: always, or when the binary links it. The SVG library is always
-# needed, as its image plugin draws the window's icon.
-qt_libraries=(
-    "libQt6Widgets.so.6    libqt6widgets6    always"
-    "libQt6Core.so.6       libqt6core6       always"
-    "libQt6Svg.so.6        libqt6svg6        always"
-    "libQt6Gui.so.6        libqt6gui6        when-linked"
-    "libQt6SvgWidgets.so.6 libqt6svgwidgets6 when-linked"
-)
+# The Debian packages of the Qt libraries the program links, which the package must
+# depend on.
+qt_packages=(libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6)
 
 # Leaves the installed tree in $root and its regular files, one per line, in
 # $work/files.
@@ -82,12 +75,9 @@ deb)
 
     depends=$(dpkg-deb -f "$deb" Depends)
     depended_packages=$(tr ',' '\n' <<<"$depends" | awk '{ print $1 }')
-    needed=$(readelf -d "$root/usr/bin/octets" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-    for row in "${qt_libraries[@]}"; do
-        read -r soname package when <<<"$row"
-        [[ $when == always ]] || grep -qxF "$soname" <<<"$needed" || continue
+    for package in "${qt_packages[@]}"; do
         grep -qxF "$package" <<<"$depended_packages" ||
-            fail "Depends lacks $package for $soname: $depends"
+            fail "Depends lacks $package: $depends"
     done
     ;;
 *)
