@@ -38,6 +38,7 @@ void TToken::Clear() {
     length_ = 0;
     shown_.clear();
     notShown_ = 0;
+    notShownBlankRun_ = 0;
     folded_.clear();
     foldedOverflow_ = false;
 }
@@ -52,6 +53,7 @@ void TToken::Append(std::uint8_t byte) {
         }
     } else {
         ++notShown_;
+        notShownBlankRun_ = IsBlank(byte) ? notShownBlankRun_ + 1 : 0;
     }
 
     // A run of pads means what one pad means: trimmed at either end, fatal inside.
@@ -83,8 +85,9 @@ std::optional<std::int64_t> TToken::Number() const {
 }
 
 std::string TToken::Shown() const {
-    if (notShown_ == 0) {
+    const std::uint64_t cutOff = notShown_ - notShownBlankRun_;
+    if (cutOff == 0) {
         return VisibleText(TrimEnd(shown_));
     }
-    return VisibleText(shown_) + "[… " + std::to_string(notShown_) + " octets de plus]";
+    return VisibleText(shown_) + "[… " + std::to_string(cutOff) + " octets de plus]";
 }

@@ -9,7 +9,7 @@ Octets reads a value list, a text file of decimal or dollar-prefixed
 hexadecimal integers, and writes a byte image: one byte per value, in
 order, and nothing else. Its window lists every value as it is read and
 every byte as it is written.]])
-set(CPACK_PACKAGE_CONTACT "Octets maintainers <maintainers@users.noreply.c-seed-c8629295.example>")
+set(CPACK_PACKAGE_CONTACT "Octets developers <octets@example.org>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

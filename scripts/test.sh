@@ -10,7 +10,7 @@ jobs=$(nproc)
 
 echo "== Core under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DOCTETS_SANITIZE=ON -DOCTETS_BUILD_UI=OFF >/dev/null
+      -DOCTETS_SANITIZE=ON -DOCTETS_BUILD_UI=OFF -DOCTETS_BUILD_TESTS=ON >/dev/null
 cmake --build build-sanitize -j "$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
@@ -21,6 +21,6 @@ cmake --build build-fuzz -j "$jobs"
 ctest --test-dir build-fuzz --output-on-failure
 
 echo "== Everything"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOCTETS_BUILD_TESTS=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure

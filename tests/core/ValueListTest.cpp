@@ -52,14 +52,6 @@ TEST_P(ReadingValues, StoresValuesInOrderAndStopsAtMalformedToken) {
 
 const std::string ManyPads(100000, '\x1E');
 
-std::string Repeated(const std::string& text, int times) {
-    std::string repeated;
-    for (int i = 0; i < times; ++i) {
-        repeated += text;
-    }
-    return repeated;
-}
-
 const TReadCase ReadCases[] = {
     {"SpacesThenCrLf", "12 34 56\r\n", {12, 34, 56}},
     {"EmptyLineBetweenCrLf", "1\r\n\r\n2\r\n", {1, 2}},
@@ -95,8 +87,11 @@ const TReadCase ReadCases[] = {
     {"SignBeforeDollar", "-$5 ", {}, EOutcome::ConvertError, "-$5"},
     {"LongLeadingZerosTooLarge", std::string(100000, '0') + "2147483648\n", {}, EOutcome::ConvertError,
      std::string(256, '0') + "[… 99754 octets de plus]"},
-    {"LongPaddingAroundMalformed", ManyPads + "x" + ManyPads + " ", {}, EOutcome::ConvertError,
-     "x" + Repeated("\\x1E", 255) + "[… 99746 octets de plus]"},
+    {"LongPaddingAroundMalformed", ManyPads + "x" + ManyPads + " ", {}, EOutcome::ConvertError, "x"},
+    {"LongMalformedShowsItsStart", "x" + std::string(300, '7') + "\n", {}, EOutcome::ConvertError,
+     "x" + std::string(255, '7') + "[… 45 octets de plus]"},
+    {"LongMalformedThenPadding", "x" + std::string(300, '7') + ManyPads + " ", {}, EOutcome::ConvertError,
+     "x" + std::string(255, '7') + "[… 45 octets de plus]"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ReadingValues, testing::ValuesIn(ReadCases),
