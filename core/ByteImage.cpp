@@ -102,14 +102,13 @@ void FlushFolder(const std::string& folder) {
 
 // Writes a complete new file beside `target` and renames it over it, so the old content
 // stays whole until the new one is on disk. `old` is the target's status, or null for
-// a new file.
-void ReplaceRegularFile(const std::string& path, const std::string& target, const struct stat* old, TBytes bytes) {
+// a new file. Returns false, having touched nothing, where a replacement could not be
+// what the old file was: the caller then writes the file in place.
+bool ReplaceRegularFile(const std::string& path, const std::string& target, const struct stat* old, TBytes bytes) {
     TTemporaryFile temporary(target);
     if (const int error = temporary.CreationError()) {
         if (error == EACCES || error == EPERM) {
-            // A folder closed to us may still hold a file open to us.
-            WriteInPlace(target, bytes, O_WRONLY | O_CREAT | O_TRUNC, true);
-            return;
+            return false; // a folder closed to us may still hold a file open to us
         }
         if (error == ENOENT) {
             throw EFileError(FileMessage(CannotWrite, path, "le dossier n'existe pas"));
@@ -117,9 +116,10 @@ void ReplaceRegularFile(const std::string& path, const std::string& target, cons
         FailWriting(path, error);
     }
     const int fd = temporary.File().Get();
-    if (old != nullptr) {
-        // Best effort: only root may give a file away, and the mode is what matters most.
-        [[maybe_unused]] const int ownerKept = ::fchown(fd, old->st_uid, old->st_gid);
+    // A file that belongs to another user or to a group we are not in would become
+    // ours, and its owner could lose access to it.
+    if (old != nullptr && ::fchown(fd, old->st_uid, old->st_gid) != 0) {
+        return false;
     }
     const mode_t mode = old != nullptr ? (old->st_mode & 07777) : (NewFileMode & ~CurrentUmask());
     if (::fchmod(fd, mode) != 0) {
@@ -135,9 +135,20 @@ void ReplaceRegularFile(const std::string& path, const std::string& target, cons
         FailWriting(path, errno);
     }
     if (const int error = temporary.ReplaceTarget()) {
+        if (error == EXDEV || error == EBUSY) {
+            return false; // a file mounted on its own cannot be renamed over
+        }
         FailWriting(path, error);
     }
     FlushFolder(FolderOf(target));
+    return true;
+}
+
+void ReplaceOrWriteInPlace(const std::string& path, const std::string& target, const struct stat* old,
+                           TBytes bytes) {
+    if (!ReplaceRegularFile(path, target, old, bytes)) {
+        WriteInPlace(path, bytes, O_WRONLY | O_CREAT | O_TRUNC, true);
+    }
 }
 
 // The file a symbolic link (or a chain of them) names, so that the link itself stays.
@@ -172,7 +183,12 @@ void WriteByteImage(const std::string& path, const TValueBuffer& buffer, const T
         if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
             FailWriting(path, errno);
         }
-        ReplaceRegularFile(path, target, &status, bytes);
+        if (status.st_nlink > 1) {
+            // Every name of a file with hard links must see the new image.
+            WriteInPlace(path, bytes, O_WRONLY | O_TRUNC, true);
+            return;
+        }
+        ReplaceOrWriteInPlace(path, target, &status, bytes);
         return;
     }
     if (errno != ENOENT) {
@@ -184,5 +200,5 @@ void WriteByteImage(const std::string& path, const TValueBuffer& buffer, const T
         WriteInPlace(path, bytes, O_WRONLY | O_CREAT | O_TRUNC, true);
         return;
     }
-    ReplaceRegularFile(path, path, nullptr, bytes);
+    ReplaceOrWriteInPlace(path, path, nullptr, bytes);
 }

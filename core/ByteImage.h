@@ -10,11 +10,14 @@
 //
 // An existing regular file keeps its old content whole unless the new image has been
 // completely written and flushed to disk: the image goes to a temporary file beside it
-// that then replaces it, keeping its permissions (and its owner, where allowed);
-// through a symbolic link, the file the link names is replaced and the link stays. A
-// write-protected file is refused, not replaced. Where no temporary file can be made
-// (a folder closed to the user holding a file open to them), the file is written in
-// place. A device or FIFO is written directly, never replaced; a folder is refused.
+// that then replaces it, keeping its permissions and owner; through a symbolic link,
+// the file the link names is replaced and the link stays. A write-protected file is
+// refused, not replaced. The file is written in place instead where a replacement
+// could not be what it was: no temporary file can be made (a folder closed to the user
+// holding a file open to them), the file has other names (hard links), its owner or
+// group cannot be given to the replacement, or it cannot be renamed over (a file
+// mounted on its own). A device or FIFO is written directly, never replaced; a folder
+// is refused.
 // The path may name the value list just read.
 //
 // Throws EFileError, naming the file and the reason, when the image cannot be

@@ -228,6 +228,42 @@ TEST(WritingImageSafely, FolderClosedToUserIsWrittenInPlace) {
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"closed"}));
 }
 
+// Replacing the file would hand it to the writer: it is written in place instead.
+TEST(WritingImageSafely, FileOfAnotherUserKeepsItsOwner) {
+    TTempFolder folder;
+    fs::create_directory(folder / "shared");
+    fs::permissions(folder / "shared", fs::perms(0777));
+    const auto path = folder / "shared/image.bin";
+    WriteFileBytes(path, BytesOf("old"));
+    fs::permissions(path, fs::perms(0666));
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    const int result = RunInChild(
+        [&] {
+            WriteByteImage(path, BufferOf({4, 5}), {});
+            return 0;
+        },
+        true);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFileBytes(path), (TBytes{4, 5}));
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode & 07777, 0666u);
+}
+
+TEST(WritingImageSafely, HardLinkedFileKeepsItsLinks) {
+    TTempFolder folder;
+    const auto path = folder / "image.bin";
+    WriteFileBytes(path, BytesOf("old"));
+    fs::create_hard_link(path, folder / "other-name.bin");
+    WriteByteImage(path, BufferOf({4, 5}), {});
+    EXPECT_EQ(ReadFileBytes(folder / "other-name.bin"), (TBytes{4, 5}));
+    EXPECT_EQ(fs::hard_link_count(path), 2u);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"image.bin", "other-name.bin"}));
+}
+
 TEST(WritingImageSafely, WriteProtectedFileIsNotReplaced) {
     TTempFolder folder;
     fs::create_directory(folder / "open");
