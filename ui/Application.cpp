@@ -7,10 +7,16 @@
 
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSettings>
 
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    // Qt's file dialog keeps its history and last folder in a settings file of Qt's
+    // own, read back on the next run; the program keeps nothing between runs, so such
+    // settings are sent where they can be neither written nor read.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
     // The display name stays unset: Qt would append it to every window's caption.
     setApplicationName(ApplicationTitle(applicationFilePath()));
     setWindowIcon(LoadMainIcon());

@@ -10,6 +10,8 @@ QIcon LoadMainIcon()
     // given and would otherwise scale one blurry picture.
     QSvgRenderer renderer(QStringLiteral(":/MAINICON"));
     QIcon icon;
+    if (!renderer.isValid())
+        return icon; // the platform's own icon rather than a blank one
     for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
         QPixmap pixmap(size, size);
         pixmap.fill(Qt::transparent);

@@ -34,8 +34,10 @@ void ApplicationTitleTest::applicationUsesTitleOfItsProgramFile()
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Octetswindowtests"));
     QVERIFY2(QGuiApplication::applicationDisplayName() == QCoreApplication::applicationName(),
              "a display name of its own would be appended to every caption");
-    QVERIFY(!QApplication::windowIcon().isNull());
-    QVERIFY(QApplication::windowIcon().availableSizes().contains(QSize(32, 32)));
+    const QIcon icon = QApplication::windowIcon();
+    QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
+    const QImage picture = icon.pixmap(QSize(32, 32)).toImage();
+    QVERIFY2(qAlpha(picture.pixel(16, 16)) == 255, "the icon's picture was not drawn");
 }
 
 void ApplicationTitleTest::qtSpeaksTheUsersLanguage()

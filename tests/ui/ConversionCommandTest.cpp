@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -27,8 +28,22 @@ class MemoHistory {
 public:
     explicit MemoHistory(QPlainTextEdit& memo)
     {
-        QObject::connect(&memo, &QPlainTextEdit::textChanged, &context,
-                         [this, &memo] { texts.append(memo.toPlainText()); });
+        clock.start();
+        QObject::connect(&memo, &QPlainTextEdit::textChanged, &context, [this, &memo] {
+            texts.append(memo.toPlainText());
+            changedAt.append(clock.elapsed());
+        });
+    }
+
+    // How long the first list stayed in Memo1 before it was cleared, in milliseconds;
+    // -1 when it never was.
+    qint64 FirstListingShownFor() const
+    {
+        for (qsizetype i = 1; i < texts.size(); ++i) {
+            if (texts[i].isEmpty() && !texts[i - 1].isEmpty())
+                return changedAt[i] - changedAt[i - 1];
+        }
+        return -1;
     }
 
     QStringList Listings() const
@@ -47,7 +62,9 @@ public:
 
 private:
     QObject context;
+    QElapsedTimer clock;
     QStringList texts;
+    QList<qint64> changedAt;
 };
 
 // What a file dialog showed when it opened.
@@ -94,22 +111,6 @@ ModalAnswerer::Step LookAtBox(SeenBox& seen)
             seen.icon = box->icon();
         }
         PressOk()(dialog);
-    };
-}
-
-ModalAnswerer::Step Timed(QElapsedTimer& clock, ModalAnswerer::Step answer)
-{
-    return [&clock, answer](QWidget& dialog) {
-        answer(dialog);
-        clock.start();
-    };
-}
-
-ModalAnswerer::Step TimeSince(const QElapsedTimer& clock, qint64& elapsed, ModalAnswerer::Step answer)
-{
-    return [&clock, &elapsed, answer](QWidget& dialog) {
-        elapsed = clock.elapsed();
-        answer(dialog);
     };
 }
 
@@ -190,12 +191,10 @@ void ConversionCommandTest::convertsAndListsBothHalves()
     const QString inputPath = WriteInput(inputName, input);
     const QString outputPath = PathOf(outputName);
     MemoHistory history(*form->Memo1);
-    QElapsedTimer sinceInputChosen;
-    qint64 pause = 0;
     SeenDialog second;
     ModalAnswerer answerer({
-        Timed(sinceInputChosen, TypeInFileDialog(inputPath)),
-        TimeSince(sinceInputChosen, pause, Look(second, *form->Memo1, TypeInFileDialog(outputPath))),
+        TypeInFileDialog(inputPath),
+        Look(second, *form->Memo1, TypeInFileDialog(outputPath)),
     });
     ClickButton1();
 
@@ -205,7 +204,8 @@ void ConversionCommandTest::convertsAndListsBothHalves()
     QVERIFY2(second.memo1.isEmpty(), "Memo1 was not cleared after the pause");
     QCOMPARE(second.name, QFileInfo(inputPath).fileName());
     QCOMPARE(second.directory, QFileInfo(inputPath).absolutePath());
-    QVERIFY2(pause >= 2500, qPrintable(QStringLiteral("the pause lasted %1 ms").arg(pause)));
+    const qint64 pause = history.FirstListingShownFor();
+    QVERIFY2(pause >= 2500, qPrintable(QStringLiteral("the values read were listed for %1 ms").arg(pause)));
     QCOMPARE(ContentOf(outputPath), bytes);
     QCOMPARE(ContentOf(inputPath), input);
     QCOMPARE(form->Memo1->toPlainText(), listing);
@@ -401,4 +401,16 @@ void ConversionCommandTest::readOnlyCheckBoxCarriesOver()
     ClickButton1();
     QCOMPARE(answerer.StepsLeft(), std::size_t{0});
     QVERIFY(second.checkBoxChecked);
+}
+
+void ConversionCommandTest::fileDialogKeepsNothingBetweenRuns()
+{
+    const QString qtSettings =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/QtProject.conf");
+    QFile::remove(qtSettings);
+    ModalAnswerer answerer({TypeInFileDialog(PathOf(QStringLiteral("missing.txt"))), PressOk()});
+    ClickButton1();
+    QCOMPARE(answerer.StepsLeft(), std::size_t{0});
+    form.reset(); // the dialog saves what it remembers as it goes
+    QVERIFY2(!QFile::exists(qtSettings), "the file dialog left its history in Qt's settings");
 }

@@ -26,6 +26,7 @@ private slots:
     void unwritableOutputIsShownAfterListing();
     void openDialogSettings();
     void readOnlyCheckBoxCarriesOver();
+    void fileDialogKeepsNothingBetweenRuns();
 
 private:
     QString PathOf(const QString& name) const;
