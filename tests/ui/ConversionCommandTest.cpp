@@ -14,6 +14,11 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <optional>
+
 namespace {
 
 QByteArray ContentOf(const QString& path)
@@ -113,6 +118,30 @@ ModalAnswerer::Step LookAtBox(SeenBox& seen)
         PressOk()(dialog);
     };
 }
+
+// While it lives, no file of this process may grow beyond `bytes`: a write past it
+// fails as on a full disk, instead of the signal ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &previous);
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, previous.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous{};
+    void (*previousHandler)(int) = nullptr;
+};
 
 bool LastLineInView(const QPlainTextEdit& memo)
 {
@@ -335,11 +364,24 @@ void ConversionCommandTest::nextClickOpensWithLastConfirmedPath()
     QCOMPARE(next.name, expected.fileName());
 }
 
+void ConversionCommandTest::unwritableOutputIsShownAfterListing_data()
+{
+    QTest::addColumn<bool>("overExistingImage");
+    QTest::addColumn<QString>("reason");
+
+    // No one, not even root, can create a file in a folder that is a file.
+    QTest::newRow("in a folder that is a file") << false << "une partie du chemin n'est pas un dossier";
+    QTest::newRow("over an older image, out of room half-way") << true << "fichier trop grand";
+}
+
 void ConversionCommandTest::unwritableOutputIsShownAfterListing()
 {
+    QFETCH(bool, overExistingImage);
+    QFETCH(QString, reason);
+
     const QString inputPath = WriteInput(QStringLiteral("values.txt"), "10 20 30\n");
-    // A folder that is a file: no one, not even root, can create a file in it.
-    const QString outputPath = inputPath + QStringLiteral("/image.bin");
+    const QString outputPath = overExistingImage ? WriteInput(QStringLiteral("image.bin"), "an older image")
+                                                 : inputPath + QStringLiteral("/image.bin");
     SeenBox box;
     QString memo1WhenShown;
     ModalAnswerer answerer({
@@ -350,14 +392,22 @@ void ConversionCommandTest::unwritableOutputIsShownAfterListing()
             LookAtBox(box)(dialog);
         },
     });
-    ClickButton1();
+    {
+        std::optional<FileSizeLimit> room;
+        if (overExistingImage)
+            room.emplace(1);
+        ClickButton1();
+    }
 
     QCOMPARE(answerer.StepsLeft(), std::size_t{0});
     QCOMPARE(answerer.Unexpected(), 0);
     QCOMPARE(memo1WhenShown, QStringLiteral("10\n20\n30"));
     QCOMPARE(box.icon, QMessageBox::Critical);
-    QVERIFY2(box.text.contains(QStringLiteral("image.bin")) && box.text.endsWith(u'.'), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QStringLiteral("image.bin")) && box.text.endsWith(QStringLiteral(" : ") + reason + u'.'),
+             qPrintable(box.text));
     QCOMPARE(ContentOf(inputPath), QByteArray("10 20 30\n"));
+    if (overExistingImage)
+        QCOMPARE(ContentOf(outputPath), QByteArray("an older image"));
     QTRY_COMPARE(QApplication::activeWindow(), form.get());
 }
 

@@ -23,6 +23,7 @@ private slots:
     void prefilledSecondChoiceWritesOverTheInput();
     void nextClickOpensWithLastConfirmedPath_data();
     void nextClickOpensWithLastConfirmedPath();
+    void unwritableOutputIsShownAfterListing_data();
     void unwritableOutputIsShownAfterListing();
     void openDialogSettings();
     void readOnlyCheckBoxCarriesOver();
