@@ -209,20 +209,32 @@ TEST(WritingImageSafely, OutputMayBeTheInputJustRead) {
     EXPECT_EQ(ReadFileBytes(path), (TBytes{0x0A, 0x14, 0x1E}));
 }
 
-TEST(WritingImageSafely, FolderClosedToUserIsWrittenInPlace) {
-    TTempFolder folder;
-    fs::create_directory(folder / "closed");
-    const auto path = folder / "closed/image.bin";
+// An image.bin holding "old" in a subfolder, both with the given permissions (the
+// folder's set after the file is made).
+std::string OldImageIn(const TTempFolder& folder, const std::string& subfolder, fs::perms folderPerms,
+                       fs::perms filePerms) {
+    fs::create_directory(folder / subfolder);
+    const auto path = folder / (subfolder + "/image.bin");
     WriteFileBytes(path, BytesOf("old"));
-    fs::permissions(path, fs::perms(0666));
-    fs::permissions(folder / "closed", fs::perms(0555));
-    const int result = RunInChild(
+    fs::permissions(path, filePerms);
+    fs::permissions(folder / subfolder, folderPerms);
+    return path;
+}
+
+// Writes the image 04 05 to `path` as user nobody; 0 when that succeeded.
+int WriteAsNobody(const std::string& path) {
+    return RunInChild(
         [&] {
             WriteByteImage(path, BufferOf({4, 5}), {});
             return 0;
         },
         true);
-    EXPECT_EQ(result, 0);
+}
+
+TEST(WritingImageSafely, FolderClosedToUserIsWrittenInPlace) {
+    TTempFolder folder;
+    const auto path = OldImageIn(folder, "closed", fs::perms(0555), fs::perms(0666));
+    EXPECT_EQ(WriteAsNobody(path), 0);
     EXPECT_EQ(ReadFileBytes(path), (TBytes{4, 5}));
     fs::permissions(folder / "closed", fs::perms(0755));
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"closed"}));
@@ -231,20 +243,10 @@ TEST(WritingImageSafely, FolderClosedToUserIsWrittenInPlace) {
 // Replacing the file would hand it to the writer: it is written in place instead.
 TEST(WritingImageSafely, FileOfAnotherUserKeepsItsOwner) {
     TTempFolder folder;
-    fs::create_directory(folder / "shared");
-    fs::permissions(folder / "shared", fs::perms(0777));
-    const auto path = folder / "shared/image.bin";
-    WriteFileBytes(path, BytesOf("old"));
-    fs::permissions(path, fs::perms(0666));
+    const auto path = OldImageIn(folder, "shared", fs::perms(0777), fs::perms(0666));
     struct stat before {};
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
-    const int result = RunInChild(
-        [&] {
-            WriteByteImage(path, BufferOf({4, 5}), {});
-            return 0;
-        },
-        true);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(WriteAsNobody(path), 0);
     EXPECT_EQ(ReadFileBytes(path), (TBytes{4, 5}));
     struct stat after {};
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
@@ -266,11 +268,7 @@ TEST(WritingImageSafely, HardLinkedFileKeepsItsLinks) {
 
 TEST(WritingImageSafely, WriteProtectedFileIsNotReplaced) {
     TTempFolder folder;
-    fs::create_directory(folder / "open");
-    fs::permissions(folder / "open", fs::perms(0777));
-    const auto path = folder / "open/image.bin";
-    WriteFileBytes(path, BytesOf("old"));
-    fs::permissions(path, fs::perms(0444));
+    const auto path = OldImageIn(folder, "open", fs::perms(0777), fs::perms(0444));
     const int result = RunInChild(
         [&] {
             try {
