@@ -19,7 +19,8 @@ constexpr std::size_t PaddedBytes = 64 * 1024 * 1024;
 // The sample files live in one folder for the whole run and go with it.
 class TSampleFolder {
 public:
-    TSampleFolder() {
+    TSampleFolder()
+    {
         std::string pattern = (fs::temp_directory_path() / "octets-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("mkdtemp failed");
@@ -33,19 +34,22 @@ public:
     std::string operator/(const std::string& name) const { return (path_ / name).string(); }
 
 private:
-    void Write(const std::string& name, const std::string& content) const {
+    void Write(const std::string& name, const std::string& content) const
+    {
         std::ofstream(path_ / name, std::ios::binary) << content;
     }
 
     fs::path path_;
 };
 
-const TSampleFolder& Samples() {
+const TSampleFolder& Samples()
+{
     static const TSampleFolder samples;
     return samples;
 }
 
-void ReadList(benchmark::State& state, const std::string& name) {
+void ReadList(benchmark::State& state, const std::string& name)
+{
     const std::string path = Samples() / name;
     const auto bytes = static_cast<std::int64_t>(fs::file_size(path));
     for (auto _ : state) {
@@ -56,15 +60,18 @@ void ReadList(benchmark::State& state, const std::string& name) {
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 
-void ReadPlainList(benchmark::State& state) {
+void ReadPlainList(benchmark::State& state)
+{
     ReadList(state, "plain.txt");
 }
 
-void ReadPaddedList(benchmark::State& state) {
+void ReadPaddedList(benchmark::State& state)
+{
     ReadList(state, "padded.txt");
 }
 
-void WriteFullImage(benchmark::State& state) {
+void WriteFullImage(benchmark::State& state)
+{
     TValueBuffer buffer;
     for (int i = 0; i < MaxValues; ++i) {
         buffer.values[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);

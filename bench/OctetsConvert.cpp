@@ -7,7 +7,8 @@
 #include <exception>
 #include <iostream>
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 3) {
         std::cerr << "usage: octets-convert <value list> <byte image>\n";
         return 2;

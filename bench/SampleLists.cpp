@@ -4,13 +4,16 @@
 
 namespace {
 
-std::string Value(int index) {
-    return index % 3 == 0 ? "$" + std::to_string(index % 256) : std::to_string(index * 37 % 100000 - 50000);
+std::string Value(int index)
+{
+    return index % 3 == 0 ? "$" + std::to_string(index % 256)
+                          : std::to_string(index * 37 % 100000 - 50000);
 }
 
 } // namespace
 
-std::string PlainList() {
+std::string PlainList()
+{
     std::string list;
     for (int i = 0; i < MaxValues; ++i) {
         list += Value(i) + "\n";
@@ -18,7 +21,8 @@ std::string PlainList() {
     return list;
 }
 
-std::string PaddedList(std::size_t totalBytes) {
+std::string PaddedList(std::size_t totalBytes)
+{
     const std::string padding = "\t\t\r\n\n\t";
     std::string list;
     list.reserve(totalBytes);

@@ -24,19 +24,22 @@ constexpr mode_t NewFileMode = 0666; // before the umask, as any program creates
 
 constexpr std::string_view CannotWrite = "Impossible d'écrire le fichier";
 
-[[noreturn]] void FailWriting(const std::string& path, int error) {
+[[noreturn]] void FailWriting(const std::string& path, int error)
+{
     throw EFileError(FileMessage(CannotWrite, path, SystemErrorText(error)));
 }
 
 // The bytes to write, with the sink called for each in order first: the caller lists
 // them all even when the file then cannot be written. The copy guarantees that what is
 // written is what was listed, whatever the sink does.
-std::vector<std::uint8_t> ListBytes(const TValueBuffer& buffer, const TValueSink& sink) {
+std::vector<std::uint8_t> ListBytes(const TValueBuffer& buffer, const TValueSink& sink)
+{
     if (buffer.count < 0 || buffer.count > MaxValues) {
         throw std::logic_error("TValueBuffer::count out of range");
     }
     const auto count = static_cast<std::size_t>(buffer.count);
-    std::vector<std::uint8_t> bytes(buffer.values.begin(), buffer.values.begin() + static_cast<std::ptrdiff_t>(count));
+    std::vector<std::uint8_t> bytes(buffer.values.begin(),
+                                    buffer.values.begin() + static_cast<std::ptrdiff_t>(count));
     if (sink) {
         for (const std::uint8_t byte : bytes) {
             sink(byte);
@@ -47,7 +50,8 @@ std::vector<std::uint8_t> ListBytes(const TValueBuffer& buffer, const TValueSink
 
 // 0, or the errno of the failing write. A write may take fewer bytes than offered or be
 // interrupted; it is taken up again where it stopped.
-int WriteAll(int fd, TBytes bytes) {
+int WriteAll(int fd, TBytes bytes)
+{
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
@@ -63,9 +67,11 @@ int WriteAll(int fd, TBytes bytes) {
 
 // Writes into the file at `path` itself: a device or FIFO, or a file in a folder where
 // no temporary file can be made. `flags` say whether it is created and emptied.
-void WriteInPlace(const std::string& path, TBytes bytes, int flags, bool flushToDisk) {
+void WriteInPlace(const std::string& path, TBytes bytes, int flags, bool flushToDisk)
+{
     // O_NONBLOCK: a FIFO that nobody reads fails at once instead of hanging the caller.
-    TFileDescriptor file(::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, NewFileMode));
+    TFileDescriptor file(
+            ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, NewFileMode));
     if (!file.IsOpen()) {
         FailWriting(path, errno);
     }
@@ -85,7 +91,8 @@ void WriteInPlace(const std::string& path, TBytes bytes, int flags, bool flushTo
 }
 
 // The umask cannot be read without setting it; it is put back at once.
-mode_t CurrentUmask() {
+mode_t CurrentUmask()
+{
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;
@@ -93,7 +100,8 @@ mode_t CurrentUmask() {
 
 // Makes the rename itself durable. A folder that cannot be flushed loses nothing that
 // the rename has not already made visible, so failures are ignored.
-void FlushFolder(const std::string& folder) {
+void FlushFolder(const std::string& folder)
+{
     TFileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.IsOpen()) {
         ::fsync(directory.Get());
@@ -104,7 +112,9 @@ void FlushFolder(const std::string& folder) {
 // stays whole until the new one is on disk. `old` is the target's status, or null for
 // a new file. Returns false, having touched nothing, where a replacement could not be
 // what the old file was: the caller then writes the file in place.
-bool ReplaceRegularFile(const std::string& path, const std::string& target, const struct stat* old, TBytes bytes) {
+bool ReplaceRegularFile(const std::string& path, const std::string& target, const struct stat* old,
+                        TBytes bytes)
+{
     TTemporaryFile temporary(target);
     if (const int error = temporary.CreationError()) {
         if (error == EACCES || error == EPERM) {
@@ -144,16 +154,19 @@ bool ReplaceRegularFile(const std::string& path, const std::string& target, cons
     return true;
 }
 
-void ReplaceOrWriteInPlace(const std::string& path, const std::string& target, const struct stat* old,
-                           TBytes bytes) {
+void ReplaceOrWriteInPlace(const std::string& path, const std::string& target,
+                           const struct stat* old, TBytes bytes)
+{
     if (!ReplaceRegularFile(path, target, old, bytes)) {
         WriteInPlace(path, bytes, O_WRONLY | O_CREAT | O_TRUNC, true);
     }
 }
 
 // The file a symbolic link (or a chain of them) names, so that the link itself stays.
-std::string ResolvedPath(const std::string& path) {
-    const std::unique_ptr<char, decltype(&::free)> resolved(::realpath(path.c_str(), nullptr), &::free);
+std::string ResolvedPath(const std::string& path)
+{
+    const std::unique_ptr<char, decltype(&::free)> resolved(::realpath(path.c_str(), nullptr),
+                                                            &::free);
     if (!resolved) {
         FailWriting(path, errno);
     }
@@ -162,12 +175,13 @@ std::string ResolvedPath(const std::string& path) {
 
 } // namespace
 
-void WriteByteImage(const std::string& path, const TValueBuffer& buffer, const TValueSink& sink) {
+void WriteByteImage(const std::string& path, const TValueBuffer& buffer, const TValueSink& sink)
+{
     const std::vector<std::uint8_t> bytes = ListBytes(buffer, sink);
     if (path.empty()) {
         FailWriting(path, ENOENT);
     }
-    struct stat status {};
+    struct stat status { };
     if (::stat(path.c_str(), &status) == 0) {
         if (S_ISDIR(status.st_mode)) {
             FailWriting(path, EISDIR);
@@ -194,7 +208,7 @@ void WriteByteImage(const std::string& path, const TValueBuffer& buffer, const T
     if (errno != ENOENT) {
         FailWriting(path, errno);
     }
-    struct stat link {};
+    struct stat link { };
     if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
         // A link to a file still to be made: creating through the link keeps it.
         WriteInPlace(path, bytes, O_WRONLY | O_CREAT | O_TRUNC, true);

@@ -11,13 +11,15 @@ constexpr std::uint64_t HighBits = EveryByte * 0x80U;
 // to a byte below 128 sets its high bit exactly when the byte is above the limit;
 // or-ing the word itself catches bytes from 128 on, whose sums may carry into the next
 // byte, but then the answer is yes whatever the carry did.
-bool HasByteAbove(std::uint64_t word, std::uint8_t limit) {
+bool HasByteAbove(std::uint64_t word, std::uint8_t limit)
+{
     return ((word + EveryByte * (127U - limit)) | word) & HighBits;
 }
 
 } // namespace
 
-const std::uint8_t* SkipControlSeparators(const std::uint8_t* begin, const std::uint8_t* end) {
+const std::uint8_t* SkipControlSeparators(const std::uint8_t* begin, const std::uint8_t* end)
+{
     constexpr std::uint8_t LastControl = FirstTokenByte - 1;
     while (end - begin >= 8) {
         std::uint64_t word = 0;

@@ -5,7 +5,8 @@
 // Bytes 0 to 29 separate tokens and are dropped, however many stand in a row.
 inline constexpr std::uint8_t FirstTokenByte = 30;
 
-inline bool IsControlSeparator(std::uint8_t byte) {
+inline bool IsControlSeparator(std::uint8_t byte)
+{
     return byte < FirstTokenByte;
 }
 

@@ -10,9 +10,16 @@
 class TFileDescriptor {
 public:
     TFileDescriptor() = default;
-    explicit TFileDescriptor(int fd) : fd_(fd) {}
-    TFileDescriptor(TFileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    TFileDescriptor& operator=(TFileDescriptor&& other) noexcept {
+    explicit TFileDescriptor(int fd)
+        : fd_(fd)
+    {
+    }
+    TFileDescriptor(TFileDescriptor&& other) noexcept
+        : fd_(std::exchange(other.fd_, -1))
+    {
+    }
+    TFileDescriptor& operator=(TFileDescriptor&& other) noexcept
+    {
         if (this != &other) {
             Reset();
             fd_ = std::exchange(other.fd_, -1);
@@ -31,7 +38,8 @@ public:
     int Close() { return ::close(std::exchange(fd_, -1)); }
 
 private:
-    void Reset() {
+    void Reset()
+    {
         if (fd_ >= 0) {
             ::close(std::exchange(fd_, -1));
         }

@@ -2,7 +2,8 @@
 
 #include <cerrno>
 
-std::string SystemErrorText(int error) {
+std::string SystemErrorText(int error)
+{
     switch (error) {
     case ENOENT:
         return "le fichier n'existe pas";

@@ -13,7 +13,8 @@ constexpr std::size_t KeptNameLength = 200;
 
 } // namespace
 
-std::string FolderOf(const std::string& path) {
+std::string FolderOf(const std::string& path)
+{
     const auto slash = path.rfind('/');
     if (slash == std::string::npos) {
         return ".";
@@ -21,7 +22,9 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-TTemporaryFile::TTemporaryFile(const std::string& target) : target_(target) {
+TTemporaryFile::TTemporaryFile(const std::string& target)
+    : target_(target)
+{
     const auto slash = target.rfind('/');
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     // Hidden, and named after the target, so that a leftover after a crash tells what it was.
@@ -32,13 +35,15 @@ TTemporaryFile::TTemporaryFile(const std::string& target) : target_(target) {
     }
 }
 
-TTemporaryFile::~TTemporaryFile() {
+TTemporaryFile::~TTemporaryFile()
+{
     if (creationError_ == 0 && !replaced_) {
         ::unlink(name_.c_str());
     }
 }
 
-int TTemporaryFile::ReplaceTarget() {
+int TTemporaryFile::ReplaceTarget()
+{
     if (std::rename(name_.c_str(), target_.c_str()) != 0) {
         return errno;
     }

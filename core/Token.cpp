@@ -9,23 +9,27 @@ namespace {
 
 constexpr std::uint8_t LastBlank = 32; // trimming removes this byte and all below it
 
-bool IsBlank(std::uint8_t byte) {
+bool IsBlank(std::uint8_t byte)
+{
     return byte <= LastBlank;
 }
 
 // Bytes 30 and 31 are the only ones below the space that a token can hold.
-bool IsPad(char c) {
+bool IsPad(char c)
+{
     return c == '\x1E' || c == '\x1F';
 }
 
-std::string_view TrimEnd(std::string_view text) {
+std::string_view TrimEnd(std::string_view text)
+{
     while (!text.empty() && IsBlank(static_cast<std::uint8_t>(text.back()))) {
         text.remove_suffix(1);
     }
     return text;
 }
 
-std::string_view Trim(std::string_view text) {
+std::string_view Trim(std::string_view text)
+{
     while (!text.empty() && IsBlank(static_cast<std::uint8_t>(text.front()))) {
         text.remove_prefix(1);
     }
@@ -34,7 +38,8 @@ std::string_view Trim(std::string_view text) {
 
 } // namespace
 
-void TToken::Clear() {
+void TToken::Clear()
+{
     length_ = 0;
     shown_.clear();
     notShown_ = 0;
@@ -43,7 +48,8 @@ void TToken::Clear() {
     foldedOverflow_ = false;
 }
 
-void TToken::Append(std::uint8_t byte) {
+void TToken::Append(std::uint8_t byte)
+{
     ++length_;
     const char c = static_cast<char>(byte);
 
@@ -58,8 +64,8 @@ void TToken::Append(std::uint8_t byte) {
 
     // A run of pads means what one pad means: trimmed at either end, fatal inside.
     // Zeros that follow a leading zero do not change the number.
-    if (foldedOverflow_ || (IsPad(c) && !folded_.empty() && IsPad(folded_.back())) ||
-        (c == '0' && IsLeadingZeroRun())) {
+    if (foldedOverflow_ || (IsPad(c) && !folded_.empty() && IsPad(folded_.back()))
+        || (c == '0' && IsLeadingZeroRun())) {
         return;
     }
     if (folded_.size() == FoldedLimit) {
@@ -69,7 +75,8 @@ void TToken::Append(std::uint8_t byte) {
     folded_ += c;
 }
 
-bool TToken::IsLeadingZeroRun() const {
+bool TToken::IsLeadingZeroRun() const
+{
     std::string_view text = folded_;
     if (!text.empty() && IsPad(text.front())) {
         text.remove_prefix(1);
@@ -77,14 +84,16 @@ bool TToken::IsLeadingZeroRun() const {
     return text == "0" || text == "+0" || text == "-0" || text == "$0";
 }
 
-std::optional<std::int64_t> TToken::Number() const {
+std::optional<std::int64_t> TToken::Number() const
+{
     if (foldedOverflow_) {
         return std::nullopt;
     }
     return ParseNumber(Trim(folded_));
 }
 
-std::string TToken::Shown() const {
+std::string TToken::Shown() const
+{
     const std::uint64_t cutOff = notShown_ - notShownBlankRun_;
     if (cutOff == 0) {
         return VisibleText(TrimEnd(shown_));

@@ -33,9 +33,10 @@ private:
     bool IsLeadingZeroRun() const;
 
     std::uint64_t length_ = 0;
-    std::string shown_;           // from the first byte above 32 on, at most ShownLimit bytes
-    std::uint64_t notShown_ = 0;  // bytes past ShownLimit
-    std::uint64_t notShownBlankRun_ = 0; // of those, the blank bytes at the end, which trimming drops
+    std::string shown_;          // from the first byte above 32 on, at most ShownLimit bytes
+    std::uint64_t notShown_ = 0; // bytes past ShownLimit
+    std::uint64_t notShownBlankRun_ =
+            0;                    // of those, the blank bytes at the end, which trimming drops
     std::string folded_;          // what is parsed; means what the whole token means
     bool foldedOverflow_ = false; // too long for a valid token
 };

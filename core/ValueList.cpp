@@ -13,7 +13,8 @@ constexpr std::uint8_t Space = 32;
 
 // Reads one token into `token`: a control separator ends it and is dropped, a space is
 // kept and ends it. Returns false when the file ended first.
-bool ReadToken(TValueListInput& input, TToken& token) {
+bool ReadToken(TValueListInput& input, TToken& token)
+{
     std::uint8_t byte = 0;
     while (input.NextByte(byte)) {
         if (IsControlSeparator(byte)) {
@@ -27,7 +28,9 @@ bool ReadToken(TValueListInput& input, TToken& token) {
     return false;
 }
 
-void Store(const TToken& token, const std::string& path, TValueBuffer& buffer, const TValueSink& sink) {
+void Store(const TToken& token, const std::string& path, TValueBuffer& buffer,
+           const TValueSink& sink)
+{
     const auto number = token.Number();
     if (!number) {
         throw EConvertError(NotAnIntegerMessage(token.Shown()));
@@ -45,7 +48,8 @@ void Store(const TToken& token, const std::string& path, TValueBuffer& buffer, c
 
 } // namespace
 
-void ReadValueList(const std::string& path, TValueBuffer& buffer, const TValueSink& sink) {
+void ReadValueList(const std::string& path, TValueBuffer& buffer, const TValueSink& sink)
+{
     TValueListInput input(path);
     buffer.count = 0;
     TToken token;

@@ -18,13 +18,15 @@ constexpr std::string_view CannotRead = "Impossible de lire la liste de valeurs"
 } // namespace
 
 TValueListInput::TValueListInput(const std::string& path)
-    : path_(path), file_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)) {
+    : path_(path)
+    , file_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY))
+{
     if (!file_.IsOpen()) {
         throw EFileError(FileMessage(CannotOpen, path_, SystemErrorText(errno)));
     }
     // The opened descriptor is checked, not the path, so nothing can be swapped in
     // between; O_NONBLOCK kept a FIFO from holding the open until a writer came.
-    struct stat status {};
+    struct stat status { };
     if (::fstat(file_.Get(), &status) != 0) {
         throw EFileError(FileMessage(CannotOpen, path_, SystemErrorText(errno)));
     }
@@ -39,11 +41,12 @@ TValueListInput::TValueListInput(const std::string& path)
     next_ = end_ = chunk_.get();
 }
 
-bool TValueListInput::AtEnd() {
+bool TValueListInput::AtEnd()
+{
     if (position_ < size_) {
         return false;
     }
-    struct stat status {};
+    struct stat status { };
     if (::fstat(file_.Get(), &status) != 0) {
         FailReading(errno);
     }
@@ -51,7 +54,8 @@ bool TValueListInput::AtEnd() {
     return position_ >= size_;
 }
 
-bool TValueListInput::NextByte(std::uint8_t& byte) {
+bool TValueListInput::NextByte(std::uint8_t& byte)
+{
     if (next_ == end_ && !Refill()) {
         return false;
     }
@@ -60,13 +64,15 @@ bool TValueListInput::NextByte(std::uint8_t& byte) {
     return true;
 }
 
-void TValueListInput::SkipBufferedControlSeparators() {
+void TValueListInput::SkipBufferedControlSeparators()
+{
     const std::uint8_t* const tokenStart = SkipControlSeparators(next_, end_);
     position_ += tokenStart - next_;
     next_ = tokenStart;
 }
 
-bool TValueListInput::Refill() {
+bool TValueListInput::Refill()
+{
     for (;;) {
         const ssize_t count = ::read(file_.Get(), chunk_.get(), ChunkSize);
         if (count > 0) {
@@ -83,6 +89,7 @@ bool TValueListInput::Refill() {
     }
 }
 
-void TValueListInput::FailReading(int error) const {
+void TValueListInput::FailReading(int error) const
+{
     throw EFileError(FileMessage(CannotRead, path_, SystemErrorText(error)));
 }

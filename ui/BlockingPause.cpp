@@ -24,7 +24,8 @@ void BlockingPause(QWidget& window, std::chrono::milliseconds duration)
 {
     constexpr std::chrono::milliseconds repaintEvery{100};
     const auto end = std::chrono::steady_clock::now() + duration;
-    for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
+    for (auto now = std::chrono::steady_clock::now(); now < end;
+         now = std::chrono::steady_clock::now()) {
         ShowWindowNow(window);
         std::this_thread::sleep_until(std::min(end, now + repaintEvery));
     }

@@ -9,7 +9,9 @@ namespace {
 class FrameFitter : public QObject {
 public:
     FrameFitter(QWidget& window, const QSize& outerSize)
-        : QObject(&window), window(window), outerSize(outerSize)
+        : QObject(&window)
+        , window(window)
+        , outerSize(outerSize)
     {
         window.installEventFilter(this);
     }

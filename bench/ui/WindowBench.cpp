@@ -67,16 +67,20 @@ int StartUpChild(int argc, char** argv)
     form1.show();
     if (!QTest::qWaitForWindowExposed(&form1))
         return 1;
-    std::printf("%lld %ld\n", static_cast<long long>(Clock::now().time_since_epoch().count()), PeakMemoryKiB());
+    std::printf("%lld %ld\n", static_cast<long long>(Clock::now().time_since_epoch().count()),
+                PeakMemoryKiB());
     return 0;
 }
 
 void TimeListingHalves(TForm1& form1, const QTemporaryDir& folder, int repetitions)
 {
-    std::printf("%-8s %18s %18s %16s\n", "values", "reading (ms)", "writing (ms)", "per value (us)");
+    std::printf("%-8s %18s %18s %16s\n", "values", "reading (ms)", "writing (ms)",
+                "per value (us)");
     for (const int count : {1000, 2500, 5000}) {
-        const std::string input = WriteValueList(folder.filePath(QStringLiteral("values.txt")), count);
-        const std::string output = QFile::encodeName(folder.filePath(QStringLiteral("image.bin"))).toStdString();
+        const std::string input =
+                WriteValueList(folder.filePath(QStringLiteral("values.txt")), count);
+        const std::string output =
+                QFile::encodeName(folder.filePath(QStringLiteral("image.bin"))).toStdString();
         std::vector<double> reading;
         std::vector<double> writing;
         for (int run = 0; run < repetitions; ++run) {
@@ -100,8 +104,8 @@ void TimeListingHalves(TForm1& form1, const QTemporaryDir& folder, int repetitio
         }
         const double readMs = Median(reading);
         const double writeMs = Median(writing);
-        std::printf("%-8d %18.2f %18.2f %7.2f / %6.2f\n", count, readMs, writeMs, 1000.0 * readMs / count,
-                    1000.0 * writeMs / count);
+        std::printf("%-8d %18.2f %18.2f %7.2f / %6.2f\n", count, readMs, writeMs,
+                    1000.0 * readMs / count, 1000.0 * writeMs / count);
     }
 }
 
@@ -117,13 +121,14 @@ void TimeStartUp(const QString& program, int repetitions)
             qFatal("the start-up child failed");
         long long shownAt = 0;
         long peak = 0;
-        if (std::sscanf(child.readAllStandardOutput().constData(), "%lld %ld", &shownAt, &peak) != 2)
+        if (std::sscanf(child.readAllStandardOutput().constData(), "%lld %ld", &shownAt, &peak)
+            != 2)
             qFatal("the start-up child said nothing");
         startUps.push_back(Milliseconds(Clock::duration(shownAt) - start.time_since_epoch()));
         childPeak = std::max(childPeak, peak);
     }
-    std::printf("start-up to a shown window: %.1f ms (median of %d), peak memory %.1f MB\n", Median(startUps),
-                repetitions, static_cast<double>(childPeak) / 1024.0);
+    std::printf("start-up to a shown window: %.1f ms (median of %d), peak memory %.1f MB\n",
+                Median(startUps), repetitions, static_cast<double>(childPeak) / 1024.0);
 }
 
 } // namespace
@@ -144,9 +149,11 @@ int main(int argc, char* argv[])
     form1.Button1->setFocus(Qt::MouseFocusReason);
     QTemporaryDir folder;
 
-    std::printf("Listing halves of the conversion command (median of %d runs, offscreen):\n", repetitions);
+    std::printf("Listing halves of the conversion command (median of %d runs, offscreen):\n",
+                repetitions);
     TimeListingHalves(form1, folder, repetitions);
-    std::printf("peak memory with 5000 lines listed: %.1f MB\n", static_cast<double>(PeakMemoryKiB()) / 1024.0);
+    std::printf("peak memory with 5000 lines listed: %.1f MB\n",
+                static_cast<double>(PeakMemoryKiB()) / 1024.0);
     TimeStartUp(QCoreApplication::applicationFilePath(), repetitions);
     return 0;
 }

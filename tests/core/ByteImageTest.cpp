@@ -19,7 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TValueBuffer BufferOf(const TBytes& values) {
+TValueBuffer BufferOf(const TBytes& values)
+{
     TValueBuffer buffer;
     for (const auto value : values) {
         buffer.values[static_cast<std::size_t>(buffer.count++)] = value;
@@ -27,7 +28,8 @@ TValueBuffer BufferOf(const TBytes& values) {
     return buffer;
 }
 
-TBytes Counting(std::size_t count) {
+TBytes Counting(std::size_t count)
+{
     TBytes bytes(count);
     for (std::size_t i = 0; i < count; ++i) {
         bytes[i] = static_cast<std::uint8_t>(i * 7);
@@ -42,13 +44,15 @@ struct TWriteCase {
 };
 
 // Test output names the row rather than dumping its bytes.
-void PrintTo(const TWriteCase& row, std::ostream* out) {
+void PrintTo(const TWriteCase& row, std::ostream* out)
+{
     *out << row.name;
 }
 
-class WritingImage : public testing::TestWithParam<TWriteCase> {};
+class WritingImage : public testing::TestWithParam<TWriteCase> { };
 
-TEST_P(WritingImage, HoldsExactlyTheValuesAndListsThemInOrder) {
+TEST_P(WritingImage, HoldsExactlyTheValuesAndListsThemInOrder)
+{
     const auto& row = GetParam();
     TTempFolder folder;
     const auto path = folder / "image.bin";
@@ -59,15 +63,16 @@ TEST_P(WritingImage, HoldsExactlyTheValuesAndListsThemInOrder) {
     WriteByteImage(path, BufferOf(row.values), [&](std::uint8_t byte) { listed.push_back(byte); });
     EXPECT_EQ(ReadFileBytes(path), row.values);
     EXPECT_EQ(listed, row.values);
-    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"image.bin"}) << "a temporary file was left";
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"image.bin"})
+            << "a temporary file was left";
 }
 
 const TWriteCase WriteCases[] = {
-    {"ThreeBytesNewFile", {12, 0, 255}, std::nullopt},
-    {"ThreeBytesOverLongerFile", {12, 0, 255}, BytesOf("a much longer old content")},
-    {"EmptyBufferNewFile", {}, std::nullopt},
-    {"EmptyBufferEmptiesFile", {}, BytesOf("old")},
-    {"FullBuffer", Counting(MaxValues), BytesOf("old")},
+        {"ThreeBytesNewFile", {12, 0, 255}, std::nullopt},
+        {"ThreeBytesOverLongerFile", {12, 0, 255}, BytesOf("a much longer old content")},
+        {"EmptyBufferNewFile", {}, std::nullopt},
+        {"EmptyBufferEmptiesFile", {}, BytesOf("old")},
+        {"FullBuffer", Counting(MaxValues), BytesOf("old")},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, WritingImage, testing::ValuesIn(WriteCases),
@@ -80,13 +85,15 @@ struct TOutputFault {
 };
 
 // Test output names the row rather than dumping its bytes.
-void PrintTo(const TOutputFault& row, std::ostream* out) {
+void PrintTo(const TOutputFault& row, std::ostream* out)
+{
     *out << row.name;
 }
 
-class UnwritableImage : public testing::TestWithParam<TOutputFault> {};
+class UnwritableImage : public testing::TestWithParam<TOutputFault> { };
 
-TEST_P(UnwritableImage, IsReportedAfterListingEveryByte) {
+TEST_P(UnwritableImage, IsReportedAfterListingEveryByte)
+{
     const auto& row = GetParam();
     TTempFolder folder;
     const std::string path = row.prepare(folder);
@@ -97,45 +104,50 @@ TEST_P(UnwritableImage, IsReportedAfterListingEveryByte) {
         WriteByteImage(path, BufferOf(values), [&](std::uint8_t byte) { listed.push_back(byte); });
         ADD_FAILURE() << "no error";
     } catch (const EFileError& error) {
-        EXPECT_EQ(std::string(error.what()), "Impossible d'écrire le fichier « " + path + " » : " + row.reason);
+        EXPECT_EQ(std::string(error.what()),
+                  "Impossible d'écrire le fichier « " + path + " » : " + row.reason);
     }
     EXPECT_EQ(listed, values);
     EXPECT_EQ(folder.Entries(), entriesBefore) << "a temporary file was left";
 }
 
 const TOutputFault OutputFaults[] = {
-    {"DeviceWithNoRoom", [](const TTempFolder&) { return std::string("/dev/full"); }, "plus de place sur le disque"},
-    {"MissingFolder", [](const TTempFolder& f) { return f / "nowhere/image.bin"; }, "le dossier n'existe pas"},
-    {"OntoFolder",
-     [](const TTempFolder& f) {
-         fs::create_directory(f / "folder");
-         return f / "folder";
-     },
-     "c'est un dossier"},
-    {"PathThroughFile",
-     [](const TTempFolder& f) {
-         WriteFileBytes(f / "plain", BytesOf("x"));
-         return f / "plain/image.bin";
-     },
-     "une partie du chemin n'est pas un dossier"},
-    {"FifoWithoutReader",
-     [](const TTempFolder& f) {
-         const auto path = f / "fifo";
-         EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
-         return path;
-     },
-     "aucun programme ne lit à l'autre bout, ou le périphérique est absent"},
+        {"DeviceWithNoRoom", [](const TTempFolder&) { return std::string("/dev/full"); },
+         "plus de place sur le disque"},
+        {"MissingFolder", [](const TTempFolder& f) { return f / "nowhere/image.bin"; },
+         "le dossier n'existe pas"},
+        {"OntoFolder",
+         [](const TTempFolder& f) {
+             fs::create_directory(f / "folder");
+             return f / "folder";
+         },
+         "c'est un dossier"},
+        {"PathThroughFile",
+         [](const TTempFolder& f) {
+             WriteFileBytes(f / "plain", BytesOf("x"));
+             return f / "plain/image.bin";
+         },
+         "une partie du chemin n'est pas un dossier"},
+        {"FifoWithoutReader",
+         [](const TTempFolder& f) {
+             const auto path = f / "fifo";
+             EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+             return path;
+         },
+         "aucun programme ne lit à l'autre bout, ou le périphérique est absent"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, UnwritableImage, testing::ValuesIn(OutputFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WritingImageSafely, DeviceIsWrittenNotReplaced) {
+TEST(WritingImageSafely, DeviceIsWrittenNotReplaced)
+{
     WriteByteImage("/dev/null", BufferOf({1, 2, 3}), {});
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
-TEST(WritingImageSafely, RunningOutOfRoomHalfWayKeepsOldContent) {
+TEST(WritingImageSafely, RunningOutOfRoomHalfWayKeepsOldContent)
+{
     TTempFolder folder;
     const auto path = folder / "image.bin";
     const TBytes old = BytesOf(std::string(3000, 'o'));
@@ -155,10 +167,12 @@ TEST(WritingImageSafely, RunningOutOfRoomHalfWayKeepsOldContent) {
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadFileBytes(path), old);
-    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"image.bin"}) << "a temporary file was left";
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"image.bin"})
+            << "a temporary file was left";
 }
 
-TEST(WritingImageSafely, ReplacedFileKeepsItsPermissions) {
+TEST(WritingImageSafely, ReplacedFileKeepsItsPermissions)
+{
     TTempFolder folder;
     const auto path = folder / "image.bin";
     WriteFileBytes(path, BytesOf("old"));
@@ -168,7 +182,8 @@ TEST(WritingImageSafely, ReplacedFileKeepsItsPermissions) {
     EXPECT_EQ(ReadFileBytes(path), TBytes{7});
 }
 
-TEST(WritingImageSafely, NewFileFollowsTheUmask) {
+TEST(WritingImageSafely, NewFileFollowsTheUmask)
+{
     TTempFolder folder;
     const auto path = folder / "image.bin";
     const mode_t previous = ::umask(027);
@@ -177,7 +192,8 @@ TEST(WritingImageSafely, NewFileFollowsTheUmask) {
     EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
 }
 
-TEST(WritingImageSafely, SymbolicLinkIsKeptAndItsFileReplaced) {
+TEST(WritingImageSafely, SymbolicLinkIsKeptAndItsFileReplaced)
+{
     TTempFolder folder;
     fs::create_directory(folder / "real");
     const auto target = folder / "real/image.bin";
@@ -190,7 +206,8 @@ TEST(WritingImageSafely, SymbolicLinkIsKeptAndItsFileReplaced) {
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"link.bin", "real"}));
 }
 
-TEST(WritingImageSafely, LinkToMissingFileCreatesThatFile) {
+TEST(WritingImageSafely, LinkToMissingFileCreatesThatFile)
+{
     TTempFolder folder;
     const auto link = folder / "link.bin";
     fs::create_symlink("image.bin", link);
@@ -199,7 +216,8 @@ TEST(WritingImageSafely, LinkToMissingFileCreatesThatFile) {
     EXPECT_EQ(ReadFileBytes(folder / "image.bin"), (TBytes{1, 2}));
 }
 
-TEST(WritingImageSafely, OutputMayBeTheInputJustRead) {
+TEST(WritingImageSafely, OutputMayBeTheInputJustRead)
+{
     TTempFolder folder;
     const auto path = folder / "values.txt";
     WriteFileBytes(path, BytesOf("10 20 30\n"));
@@ -211,8 +229,9 @@ TEST(WritingImageSafely, OutputMayBeTheInputJustRead) {
 
 // An image.bin holding "old" in a subfolder, both with the given permissions (the
 // folder's set after the file is made).
-std::string OldImageIn(const TTempFolder& folder, const std::string& subfolder, fs::perms folderPerms,
-                       fs::perms filePerms) {
+std::string OldImageIn(const TTempFolder& folder, const std::string& subfolder,
+                       fs::perms folderPerms, fs::perms filePerms)
+{
     fs::create_directory(folder / subfolder);
     const auto path = folder / (subfolder + "/image.bin");
     WriteFileBytes(path, BytesOf("old"));
@@ -222,16 +241,18 @@ std::string OldImageIn(const TTempFolder& folder, const std::string& subfolder, 
 }
 
 // Writes the image 04 05 to `path` as user nobody; 0 when that succeeded.
-int WriteAsNobody(const std::string& path) {
+int WriteAsNobody(const std::string& path)
+{
     return RunInChild(
-        [&] {
-            WriteByteImage(path, BufferOf({4, 5}), {});
-            return 0;
-        },
-        true);
+            [&] {
+                WriteByteImage(path, BufferOf({4, 5}), {});
+                return 0;
+            },
+            true);
 }
 
-TEST(WritingImageSafely, FolderClosedToUserIsWrittenInPlace) {
+TEST(WritingImageSafely, FolderClosedToUserIsWrittenInPlace)
+{
     TTempFolder folder;
     const auto path = OldImageIn(folder, "closed", fs::perms(0555), fs::perms(0666));
     EXPECT_EQ(WriteAsNobody(path), 0);
@@ -241,21 +262,23 @@ TEST(WritingImageSafely, FolderClosedToUserIsWrittenInPlace) {
 }
 
 // Replacing the file would hand it to the writer: it is written in place instead.
-TEST(WritingImageSafely, FileOfAnotherUserKeepsItsOwner) {
+TEST(WritingImageSafely, FileOfAnotherUserKeepsItsOwner)
+{
     TTempFolder folder;
     const auto path = OldImageIn(folder, "shared", fs::perms(0777), fs::perms(0666));
-    struct stat before {};
+    struct stat before { };
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
     EXPECT_EQ(WriteAsNobody(path), 0);
     EXPECT_EQ(ReadFileBytes(path), (TBytes{4, 5}));
-    struct stat after {};
+    struct stat after { };
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
     EXPECT_EQ(after.st_uid, before.st_uid);
     EXPECT_EQ(after.st_gid, before.st_gid);
     EXPECT_EQ(after.st_mode & 07777, 0666u);
 }
 
-TEST(WritingImageSafely, HardLinkedFileKeepsItsLinks) {
+TEST(WritingImageSafely, HardLinkedFileKeepsItsLinks)
+{
     TTempFolder folder;
     const auto path = folder / "image.bin";
     WriteFileBytes(path, BytesOf("old"));
@@ -266,19 +289,20 @@ TEST(WritingImageSafely, HardLinkedFileKeepsItsLinks) {
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"image.bin", "other-name.bin"}));
 }
 
-TEST(WritingImageSafely, WriteProtectedFileIsNotReplaced) {
+TEST(WritingImageSafely, WriteProtectedFileIsNotReplaced)
+{
     TTempFolder folder;
     const auto path = OldImageIn(folder, "open", fs::perms(0777), fs::perms(0444));
     const int result = RunInChild(
-        [&] {
-            try {
-                WriteByteImage(path, BufferOf({4, 5}), {});
-            } catch (const EFileError& error) {
-                return std::string(error.what()).ends_with(" : accès refusé") ? 0 : 1;
-            }
-            return 2;
-        },
-        true);
+            [&] {
+                try {
+                    WriteByteImage(path, BufferOf({4, 5}), {});
+                } catch (const EFileError& error) {
+                    return std::string(error.what()).ends_with(" : accès refusé") ? 0 : 1;
+                }
+                return 2;
+            },
+            true);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadFileBytes(path), BytesOf("old"));
 }

@@ -8,9 +8,10 @@ namespace {
 
 // The byte that ends a run of control separators, at every offset of a word and past
 // the word-at-a-time part, behind separators of every value.
-class ControlSeparatorRun : public testing::TestWithParam<int> {};
+class ControlSeparatorRun : public testing::TestWithParam<int> { };
 
-TEST_P(ControlSeparatorRun, StopsAtFirstTokenByte) {
+TEST_P(ControlSeparatorRun, StopsAtFirstTokenByte)
+{
     const auto tokenByte = static_cast<std::uint8_t>(GetParam());
     for (std::size_t length = 0; length <= 40; ++length) {
         for (std::size_t stop = 0; stop <= length; ++stop) {
@@ -23,7 +24,7 @@ TEST_P(ControlSeparatorRun, StopsAtFirstTokenByte) {
             }
             const auto* found = SkipControlSeparators(bytes.data(), bytes.data() + length);
             EXPECT_EQ(found - bytes.data(), static_cast<std::ptrdiff_t>(stop))
-                << "length " << length << ", token byte at " << stop;
+                    << "length " << length << ", token byte at " << stop;
         }
     }
 }

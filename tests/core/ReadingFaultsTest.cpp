@@ -26,13 +26,15 @@ struct TInputFault {
 };
 
 // Test output names the row rather than dumping its bytes.
-void PrintTo(const TInputFault& row, std::ostream* out) {
+void PrintTo(const TInputFault& row, std::ostream* out)
+{
     *out << row.name;
 }
 
-class UnreadableInput : public testing::TestWithParam<TInputFault> {};
+class UnreadableInput : public testing::TestWithParam<TInputFault> { };
 
-TEST_P(UnreadableInput, IsReportedWithoutCallingTheSink) {
+TEST_P(UnreadableInput, IsReportedWithoutCallingTheSink)
+{
     const auto& row = GetParam();
     TTempFolder folder;
     const std::string path = row.prepare(folder);
@@ -43,59 +45,64 @@ TEST_P(UnreadableInput, IsReportedWithoutCallingTheSink) {
         ReadValueList(path, buffer, [&](std::uint8_t) { ++sinkCalls; });
         ADD_FAILURE() << "no error";
     } catch (const EFileError& error) {
-        EXPECT_EQ(std::string(error.what()), "Impossible d'ouvrir la liste de valeurs « " + path + " » : " + row.reason);
+        EXPECT_EQ(std::string(error.what()),
+                  "Impossible d'ouvrir la liste de valeurs « " + path + " » : " + row.reason);
     }
     EXPECT_EQ(sinkCalls, 0);
     EXPECT_EQ(buffer.count, 0);
 }
 
 const TInputFault InputFaults[] = {
-    {"MissingFile", [](const TTempFolder& f) { return f / "missing.txt"; }, "le fichier n'existe pas"},
-    {"MissingFolder", [](const TTempFolder& f) { return f / "nowhere/values.txt"; }, "le fichier n'existe pas"},
-    {"Folder", [](const TTempFolder& f) { return f.Path().string(); }, "c'est un dossier"},
-    {"PathThroughFile",
-     [](const TTempFolder& f) {
-         WriteFileBytes(f / "plain.txt", BytesOf("1\n"));
-         return f / "plain.txt/values.txt";
-     },
-     "une partie du chemin n'est pas un dossier"},
-    {"FifoWithoutWriter",
-     [](const TTempFolder& f) {
-         const auto path = f / "fifo";
-         EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
-         return path;
-     },
-     "ce n'est pas un fichier ordinaire"},
-    {"CharacterDevice", [](const TTempFolder&) { return std::string("/dev/null"); },
-     "ce n'est pas un fichier ordinaire"},
+        {"MissingFile", [](const TTempFolder& f) { return f / "missing.txt"; },
+         "le fichier n'existe pas"},
+        {"MissingFolder", [](const TTempFolder& f) { return f / "nowhere/values.txt"; },
+         "le fichier n'existe pas"},
+        {"Folder", [](const TTempFolder& f) { return f.Path().string(); }, "c'est un dossier"},
+        {"PathThroughFile",
+         [](const TTempFolder& f) {
+             WriteFileBytes(f / "plain.txt", BytesOf("1\n"));
+             return f / "plain.txt/values.txt";
+         },
+         "une partie du chemin n'est pas un dossier"},
+        {"FifoWithoutWriter",
+         [](const TTempFolder& f) {
+             const auto path = f / "fifo";
+             EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+             return path;
+         },
+         "ce n'est pas un fichier ordinaire"},
+        {"CharacterDevice", [](const TTempFolder&) { return std::string("/dev/null"); },
+         "ce n'est pas un fichier ordinaire"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, UnreadableInput, testing::ValuesIn(InputFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ReadingFaults, WriteProtectedInputIsReadByUnprivilegedUser) {
+TEST(ReadingFaults, WriteProtectedInputIsReadByUnprivilegedUser)
+{
     TTempFolder folder;
     const auto path = folder / "protected.txt";
     WriteFileBytes(path, BytesOf("1 2 3\n"));
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
     const int result = RunInChild(
-        [&] {
-            if (::access(path.c_str(), W_OK) == 0) {
-                return 10; // the user may write it after all: the test proves nothing
-            }
-            TValueBuffer buffer;
-            try {
-                ReadValueList(path, buffer, [](std::uint8_t) {});
-            } catch (const EFileError&) {
-                return 1;
-            }
-            return buffer.count == 3 && buffer.values[2] == 3 ? 0 : 2;
-        },
-        true);
+            [&] {
+                if (::access(path.c_str(), W_OK) == 0) {
+                    return 10; // the user may write it after all: the test proves nothing
+                }
+                TValueBuffer buffer;
+                try {
+                    ReadValueList(path, buffer, [](std::uint8_t) {});
+                } catch (const EFileError&) {
+                    return 1;
+                }
+                return buffer.count == 3 && buffer.values[2] == 3 ? 0 : 2;
+            },
+            true);
     EXPECT_EQ(result, 0);
 }
 
-std::string ValueLines(int count) {
+std::string ValueLines(int count)
+{
     std::string lines;
     for (int i = 0; i < count; ++i) {
         lines += std::to_string(i % 256) + "\n";
@@ -103,7 +110,8 @@ std::string ValueLines(int count) {
     return lines;
 }
 
-TEST(ReadingFaults, FullListOfMaxValuesIsRead) {
+TEST(ReadingFaults, FullListOfMaxValuesIsRead)
+{
     TTempFolder folder;
     const auto path = folder / "values.txt";
     WriteFileBytes(path, BytesOf(ValueLines(MaxValues) + "\n\n"));
@@ -115,7 +123,8 @@ TEST(ReadingFaults, FullListOfMaxValuesIsRead) {
     EXPECT_EQ(buffer.values[MaxValues - 1], (MaxValues - 1) % 256);
 }
 
-TEST(ReadingFaults, MoreThanMaxValuesIsReported) {
+TEST(ReadingFaults, MoreThanMaxValuesIsReported)
+{
     TTempFolder folder;
     const auto path = folder / "values.txt";
     WriteFileBytes(path, BytesOf(ValueLines(MaxValues + 1)));
@@ -125,7 +134,8 @@ TEST(ReadingFaults, MoreThanMaxValuesIsReported) {
         ReadValueList(path, buffer, [&](std::uint8_t) { ++sinkCalls; });
         ADD_FAILURE() << "no error";
     } catch (const ETooManyValues& error) {
-        EXPECT_EQ(std::string(error.what()), "La liste de valeurs « " + path + " » contient plus de 5000 valeurs");
+        EXPECT_EQ(std::string(error.what()),
+                  "La liste de valeurs « " + path + " » contient plus de 5000 valeurs");
     }
     EXPECT_EQ(buffer.count, MaxValues);
     EXPECT_EQ(sinkCalls, MaxValues);
@@ -138,13 +148,15 @@ struct TClosingCase {
 };
 
 // Test output names the row rather than dumping its bytes.
-void PrintTo(const TClosingCase& row, std::ostream* out) {
+void PrintTo(const TClosingCase& row, std::ostream* out)
+{
     *out << row.name;
 }
 
-class ClosingInput : public testing::TestWithParam<TClosingCase> {};
+class ClosingInput : public testing::TestWithParam<TClosingCase> { };
 
-TEST_P(ClosingInput, LeavesNoDescriptorOpen) {
+TEST_P(ClosingInput, LeavesNoDescriptorOpen)
+{
     TTempFolder folder;
     const auto path = folder / "values.txt";
     WriteFileBytes(path, BytesOf(GetParam().input));
@@ -162,10 +174,10 @@ TEST_P(ClosingInput, LeavesNoDescriptorOpen) {
 }
 
 const TClosingCase ClosingCases[] = {
-    {"AfterReadingAll", "1 2 3\n"},
-    {"AfterConversionError", "1 x 3\n"},
-    {"AfterTooManyValues", ValueLines(MaxValues + 1)},
-    {"AfterSinkFailure", "1 2 3\n", true},
+        {"AfterReadingAll", "1 2 3\n"},
+        {"AfterConversionError", "1 x 3\n"},
+        {"AfterTooManyValues", ValueLines(MaxValues + 1)},
+        {"AfterSinkFailure", "1 2 3\n", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ClosingInput, testing::ValuesIn(ClosingCases),

@@ -14,11 +14,13 @@
 #include <stdexcept>
 #include <thread>
 
-TBytes BytesOf(const std::string& text) {
+TBytes BytesOf(const std::string& text)
+{
     return TBytes(text.begin(), text.end());
 }
 
-TTempFolder::TTempFolder() {
+TTempFolder::TTempFolder()
+{
     std::string pattern = (std::filesystem::temp_directory_path() / "octets-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("mkdtemp failed");
@@ -27,7 +29,8 @@ TTempFolder::TTempFolder() {
     std::filesystem::permissions(path_, std::filesystem::perms(0755));
 }
 
-TTempFolder::~TTempFolder() {
+TTempFolder::~TTempFolder()
+{
     std::error_code ignored;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
         if (entry.is_directory(ignored)) {
@@ -37,7 +40,8 @@ TTempFolder::~TTempFolder() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-std::vector<std::string> TTempFolder::Entries() const {
+std::vector<std::string> TTempFolder::Entries() const
+{
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(path_)) {
         names.push_back(entry.path().filename().string());
@@ -46,15 +50,18 @@ std::vector<std::string> TTempFolder::Entries() const {
     return names;
 }
 
-void WriteFileBytes(const std::string& path, const TBytes& bytes) {
+void WriteFileBytes(const std::string& path, const TBytes& bytes)
+{
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     if (!file.flush()) {
         throw std::runtime_error("cannot write " + path);
     }
 }
 
-TBytes ReadFileBytes(const std::string& path) {
+TBytes ReadFileBytes(const std::string& path)
+{
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         throw std::runtime_error("cannot read " + path);
@@ -62,15 +69,17 @@ TBytes ReadFileBytes(const std::string& path) {
     return TBytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-int RunInChild(const std::function<int()>& body, bool asNobody) {
+int RunInChild(const std::function<int()>& body, bool asNobody)
+{
     const pid_t child = ::fork();
     if (child < 0) {
         return -1;
     }
     if (child == 0) {
         int result = 100;
-        if (asNobody && ::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(NobodyId) != 0 || ::setuid(NobodyId) != 0)) {
+        if (asNobody && ::geteuid() == 0
+            && (::setgroups(0, nullptr) != 0 || ::setgid(NobodyId) != 0
+                || ::setuid(NobodyId) != 0)) {
             ::_exit(101);
         }
         try {
@@ -93,7 +102,8 @@ int RunInChild(const std::function<int()>& body, bool asNobody) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-int OpenDescriptorCount() {
+int OpenDescriptorCount()
+{
     const auto entries = std::filesystem::directory_iterator("/proc/self/fd");
     return static_cast<int>(std::distance(begin(entries), end(entries)));
 }

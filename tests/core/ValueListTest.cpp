@@ -1,6 +1,6 @@
+#include "ValueList.h"
 #include "ConvertErrors.h"
 #include "TestFiles.h"
-#include "ValueList.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +20,15 @@ struct TReadCase {
 };
 
 // Test output names the row rather than dumping its bytes.
-void PrintTo(const TReadCase& row, std::ostream* out) {
+void PrintTo(const TReadCase& row, std::ostream* out)
+{
     *out << row.name;
 }
 
-class ReadingValues : public testing::TestWithParam<TReadCase> {};
+class ReadingValues : public testing::TestWithParam<TReadCase> { };
 
-TEST_P(ReadingValues, StoresValuesInOrderAndStopsAtMalformedToken) {
+TEST_P(ReadingValues, StoresValuesInOrderAndStopsAtMalformedToken)
+{
     const auto& row = GetParam();
     TTempFolder folder;
     const auto path = folder / "values.txt";
@@ -34,13 +36,16 @@ TEST_P(ReadingValues, StoresValuesInOrderAndStopsAtMalformedToken) {
 
     TValueBuffer buffer;
     std::vector<int> listed;
-    const auto read = [&] { ReadValueList(path, buffer, [&](std::uint8_t value) { listed.push_back(value); }); };
+    const auto read = [&] {
+        ReadValueList(path, buffer, [&](std::uint8_t value) { listed.push_back(value); });
+    };
     if (row.outcome == EOutcome::ConvertError) {
         try {
             read();
             ADD_FAILURE() << "no conversion error";
         } catch (const EConvertError& error) {
-            EXPECT_EQ(std::string(error.what()), "'" + row.shownToken + "' n'est pas une valeur entière correcte");
+            EXPECT_EQ(std::string(error.what()),
+                      "'" + row.shownToken + "' n'est pas une valeur entière correcte");
         }
     } else {
         read();
@@ -53,45 +58,82 @@ TEST_P(ReadingValues, StoresValuesInOrderAndStopsAtMalformedToken) {
 const std::string ManyPads(100000, '\x1E');
 
 const TReadCase ReadCases[] = {
-    {"SpacesThenCrLf", "12 34 56\r\n", {12, 34, 56}},
-    {"EmptyLineBetweenCrLf", "1\r\n\r\n2\r\n", {1, 2}},
-    {"RunOfTabs", "7\t\t8\n", {7, 8}},
-    {"CarriageReturnsOnly", "1\r2\r", {1, 2}},
-    {"EveryControlByteSeparates", std::string("1\0" "2\x1D" "3\x0B" "4\x0C", 8), {1, 2, 3, 4}},
-    {"SpaceBeforeLineEnd", "12 \r\n", {12}},
-    {"StoredLowBits", "300 -1 $ff $FF +5 ", {44, 255, 255, 255, 5}},
-    {"SmallestDecimalAndTopBit", "-2147483647 $80000000 ", {1, 0}},
-    {"LastTokenWithoutSeparator", "1 2", {1, 2}},
-    {"LastTokenEndsWithSpace", "5 ", {5}},
-    {"EmptyFile", "", {}},
-    {"OnlyLineBreaks", "\n\t\r\n", {}},
-    {"PadsTrimmedAtBothEnds", "\x1E" "5\x1F\n", {5}},
-    {"LongPaddingTrimmed", ManyPads + "9" + ManyPads + " ", {9}},
-    {"LongLeadingZeros", std::string(100000, '0') + "7\n", {7}},
-    {"LongLeadingZerosAfterDollar", "$" + std::string(100000, '0') + "FFFFFFFF\n", {255}},
-    {"LongLeadingZerosAfterMinus", "-" + std::string(100000, '0') + "2147483647\n", {1}},
-    {"TwoSpacesMakeEmptyToken", "1  2\n", {1}, EOutcome::ConvertError, ""},
-    {"SpaceAtStartOfFile", " 1\n", {}, EOutcome::ConvertError, ""},
-    {"LoneSpaceAtEndOfFile", "1\n ", {1}, EOutcome::ConvertError, ""},
-    {"OnlyPads", "4 \x1E\x1F\n", {4}, EOutcome::ConvertError, ""},
-    {"MalformedSecondToken", "1 x2 3 ", {1}, EOutcome::ConvertError, "x2"},
-    {"MalformedThirdToken", "10\n20\n3O\n40\n", {10, 20}, EOutcome::ConvertError, "3O"},
-    {"PadInsideToken", "5\x1E" "6\n", {}, EOutcome::ConvertError, "5\\x1E6"},
-    {"ZeroPadZero", "0\x1E" "0\n", {}, EOutcome::ConvertError, "0\\x1E0"},
-    {"ByteOrderMarkShown", "\xEF\xBB\xBF" "1\n", {}, EOutcome::ConvertError, "\\xEF\\xBB\\xBF1"},
-    {"NoBreakSpaceShown", "8 1\xC2\xA0\n", {8}, EOutcome::ConvertError, "1\\xC2\\xA0"},
-    {"AccentedLetterShown", "\xC3\xA9\n", {}, EOutcome::ConvertError, "\xC3\xA9"},
-    {"DeleteByteShown", "1\x7F\n", {}, EOutcome::ConvertError, "1\\x7F"},
-    {"OutOfRangeDecimal", "2147483648 ", {}, EOutcome::ConvertError, "2147483648"},
-    {"SmallestInt32", "-2147483648 ", {}, EOutcome::ConvertError, "-2147483648"},
-    {"SignBeforeDollar", "-$5 ", {}, EOutcome::ConvertError, "-$5"},
-    {"LongLeadingZerosTooLarge", std::string(100000, '0') + "2147483648\n", {}, EOutcome::ConvertError,
-     std::string(256, '0') + "[… 99754 octets de plus]"},
-    {"LongPaddingAroundMalformed", ManyPads + "x" + ManyPads + " ", {}, EOutcome::ConvertError, "x"},
-    {"LongMalformedShowsItsStart", "x" + std::string(300, '7') + "\n", {}, EOutcome::ConvertError,
-     "x" + std::string(255, '7') + "[… 45 octets de plus]"},
-    {"LongMalformedThenPadding", "x" + std::string(300, '7') + ManyPads + " ", {}, EOutcome::ConvertError,
-     "x" + std::string(255, '7') + "[… 45 octets de plus]"},
+        {"SpacesThenCrLf", "12 34 56\r\n", {12, 34, 56}},
+        {"EmptyLineBetweenCrLf", "1\r\n\r\n2\r\n", {1, 2}},
+        {"RunOfTabs", "7\t\t8\n", {7, 8}},
+        {"CarriageReturnsOnly", "1\r2\r", {1, 2}},
+        {"EveryControlByteSeparates",
+         std::string("1\0"
+                     "2\x1D"
+                     "3\x0B"
+                     "4\x0C",
+                     8),
+         {1, 2, 3, 4}},
+        {"SpaceBeforeLineEnd", "12 \r\n", {12}},
+        {"StoredLowBits", "300 -1 $ff $FF +5 ", {44, 255, 255, 255, 5}},
+        {"SmallestDecimalAndTopBit", "-2147483647 $80000000 ", {1, 0}},
+        {"LastTokenWithoutSeparator", "1 2", {1, 2}},
+        {"LastTokenEndsWithSpace", "5 ", {5}},
+        {"EmptyFile", "", {}},
+        {"OnlyLineBreaks", "\n\t\r\n", {}},
+        {"PadsTrimmedAtBothEnds",
+         "\x1E"
+         "5\x1F\n",
+         {5}},
+        {"LongPaddingTrimmed", ManyPads + "9" + ManyPads + " ", {9}},
+        {"LongLeadingZeros", std::string(100000, '0') + "7\n", {7}},
+        {"LongLeadingZerosAfterDollar", "$" + std::string(100000, '0') + "FFFFFFFF\n", {255}},
+        {"LongLeadingZerosAfterMinus", "-" + std::string(100000, '0') + "2147483647\n", {1}},
+        {"TwoSpacesMakeEmptyToken", "1  2\n", {1}, EOutcome::ConvertError, ""},
+        {"SpaceAtStartOfFile", " 1\n", {}, EOutcome::ConvertError, ""},
+        {"LoneSpaceAtEndOfFile", "1\n ", {1}, EOutcome::ConvertError, ""},
+        {"OnlyPads", "4 \x1E\x1F\n", {4}, EOutcome::ConvertError, ""},
+        {"MalformedSecondToken", "1 x2 3 ", {1}, EOutcome::ConvertError, "x2"},
+        {"MalformedThirdToken", "10\n20\n3O\n40\n", {10, 20}, EOutcome::ConvertError, "3O"},
+        {"PadInsideToken",
+         "5\x1E"
+         "6\n",
+         {},
+         EOutcome::ConvertError,
+         "5\\x1E6"},
+        {"ZeroPadZero",
+         "0\x1E"
+         "0\n",
+         {},
+         EOutcome::ConvertError,
+         "0\\x1E0"},
+        {"ByteOrderMarkShown",
+         "\xEF\xBB\xBF"
+         "1\n",
+         {},
+         EOutcome::ConvertError,
+         "\\xEF\\xBB\\xBF1"},
+        {"NoBreakSpaceShown", "8 1\xC2\xA0\n", {8}, EOutcome::ConvertError, "1\\xC2\\xA0"},
+        {"AccentedLetterShown", "\xC3\xA9\n", {}, EOutcome::ConvertError, "\xC3\xA9"},
+        {"DeleteByteShown", "1\x7F\n", {}, EOutcome::ConvertError, "1\\x7F"},
+        {"OutOfRangeDecimal", "2147483648 ", {}, EOutcome::ConvertError, "2147483648"},
+        {"SmallestInt32", "-2147483648 ", {}, EOutcome::ConvertError, "-2147483648"},
+        {"SignBeforeDollar", "-$5 ", {}, EOutcome::ConvertError, "-$5"},
+        {"LongLeadingZerosTooLarge",
+         std::string(100000, '0') + "2147483648\n",
+         {},
+         EOutcome::ConvertError,
+         std::string(256, '0') + "[… 99754 octets de plus]"},
+        {"LongPaddingAroundMalformed",
+         ManyPads + "x" + ManyPads + " ",
+         {},
+         EOutcome::ConvertError,
+         "x"},
+        {"LongMalformedShowsItsStart",
+         "x" + std::string(300, '7') + "\n",
+         {},
+         EOutcome::ConvertError,
+         "x" + std::string(255, '7') + "[… 45 octets de plus]"},
+        {"LongMalformedThenPadding",
+         "x" + std::string(300, '7') + ManyPads + " ",
+         {},
+         EOutcome::ConvertError,
+         "x" + std::string(255, '7') + "[… 45 octets de plus]"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ReadingValues, testing::ValuesIn(ReadCases),

@@ -28,19 +28,22 @@ struct TReading {
     bool messageKnown = true; // false when the model cannot tell the shortened message
 };
 
-[[noreturn]] void Fail(const char* what) {
+[[noreturn]] void Fail(const char* what)
+{
     std::fprintf(stderr, "reader fuzzer: %s\n", what);
     std::abort();
 }
 
-std::string_view StripZeros(std::string_view digits) {
+std::string_view StripZeros(std::string_view digits)
+{
     while (digits.size() > 1 && digits.front() == '0') {
         digits.remove_prefix(1);
     }
     return digits;
 }
 
-int DigitValue(char c) {
+int DigitValue(char c)
+{
     if (c >= '0' && c <= '9') {
         return c - '0';
     }
@@ -54,7 +57,8 @@ int DigitValue(char c) {
 }
 
 // The number's low byte, by digit counting rather than by the core's parser.
-std::optional<std::uint8_t> ModelNumber(std::string_view text) {
+std::optional<std::uint8_t> ModelNumber(std::string_view text)
+{
     const bool hex = !text.empty() && text.front() == '$';
     const bool negative = !hex && !text.empty() && text.front() == '-';
     if (hex || negative || (!text.empty() && text.front() == '+')) {
@@ -83,7 +87,8 @@ std::optional<std::uint8_t> ModelNumber(std::string_view text) {
     return static_cast<std::uint8_t>((negative ? 0U - magnitude : magnitude) & 0xFFU);
 }
 
-TReading ModelReading(std::string_view input) {
+TReading ModelReading(std::string_view input)
+{
     TReading reading;
     std::size_t position = 0;
     while (position < input.size()) {
@@ -113,7 +118,8 @@ TReading ModelReading(std::string_view input) {
             const auto value = ModelNumber(trimmed);
             if (!value) {
                 reading.outcome = EOutcome::ConvertError;
-                reading.message = "'" + VisibleText(trimmed) + "' n'est pas une valeur entière correcte";
+                reading.message =
+                        "'" + VisibleText(trimmed) + "' n'est pas une valeur entière correcte";
                 return reading;
             }
             if (reading.values.size() == MaxValues) {
@@ -130,7 +136,8 @@ TReading ModelReading(std::string_view input) {
 }
 
 // The input goes to a file in memory, read through its /proc name like any path.
-const std::string& InputPath(int& fd) {
+const std::string& InputPath(int& fd)
+{
     static int memoryFile = ::memfd_create("value-list", MFD_CLOEXEC);
     static const std::string path = "/proc/self/fd/" + std::to_string(memoryFile);
     if (memoryFile < 0) {
@@ -142,11 +149,12 @@ const std::string& InputPath(int& fd) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     int fd = -1;
     const std::string& path = InputPath(fd);
-    if (::ftruncate(fd, 0) != 0 ||
-        (size > 0 && ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))) {
+    if (::ftruncate(fd, 0) != 0
+        || (size > 0 && ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))) {
         Fail("cannot fill the memory file");
     }
 
@@ -169,14 +177,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail("the sink was not called once per stored value, in order");
     }
 
-    const TReading expected = ModelReading(std::string_view(reinterpret_cast<const char*>(data), size));
+    const TReading expected =
+            ModelReading(std::string_view(reinterpret_cast<const char*>(data), size));
     if (reading.values != expected.values) {
         Fail("stored values differ from the model");
     }
     if (reading.outcome != expected.outcome) {
         Fail("outcome differs from the model");
     }
-    if (expected.outcome == EOutcome::ConvertError && expected.messageKnown && reading.message != expected.message) {
+    if (expected.outcome == EOutcome::ConvertError && expected.messageKnown
+        && reading.message != expected.message) {
         Fail("conversion message differs from the model");
     }
     return 0;

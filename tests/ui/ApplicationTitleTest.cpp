@@ -10,15 +10,24 @@ void ApplicationTitleTest::titleOfProgramPath_data()
     QTest::addColumn<QString>("programPath");
     QTest::addColumn<QString>("title");
 
-    QTest::newRow("upper-case name with extension") << "CONVERT.EXE" << "Convert";
-    QTest::newRow("lower-case name stays") << "octets" << "octets";
-    QTest::newRow("cut at the first period") << "my.app.bin" << "my";
-    QTest::newRow("folder dropped") << "/usr/bin/OCTETS" << "Octets";
-    QTest::newRow("period in the folder ignored") << "/opt/v1.2/Tool" << "Tool";
-    QTest::newRow("backslash folder dropped") << "C:\\Outils\\CONVERT.EXE" << "Convert";
-    QTest::newRow("first letter kept as it is") << "oCTETS" << "octets";
-    QTest::newRow("accented letters lowered") << "ÉTÉ.EXE" << "Été";
-    QTest::newRow("name starting with a period") << "/home/x/.hidden" << "";
+    QTest::newRow("upper-case name with extension") << "CONVERT.EXE"
+                                                    << "Convert";
+    QTest::newRow("lower-case name stays") << "octets"
+                                           << "octets";
+    QTest::newRow("cut at the first period") << "my.app.bin"
+                                             << "my";
+    QTest::newRow("folder dropped") << "/usr/bin/OCTETS"
+                                    << "Octets";
+    QTest::newRow("period in the folder ignored") << "/opt/v1.2/Tool"
+                                                  << "Tool";
+    QTest::newRow("backslash folder dropped") << "C:\\Outils\\CONVERT.EXE"
+                                              << "Convert";
+    QTest::newRow("first letter kept as it is") << "oCTETS"
+                                                << "octets";
+    QTest::newRow("accented letters lowered") << "ÉTÉ.EXE"
+                                              << "Été";
+    QTest::newRow("name starting with a period") << "/home/x/.hidden"
+                                                 << "";
 }
 
 void ApplicationTitleTest::titleOfProgramPath()

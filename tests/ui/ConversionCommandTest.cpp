@@ -74,9 +74,9 @@ private:
 
 // What a file dialog showed when it opened.
 struct SeenDialog {
-    QString name;      // the file name field
+    QString name; // the file name field
     QString directory;
-    QPoint position;   // of the outer frame
+    QPoint position; // of the outer frame
     QPoint expectedPosition;
     bool checkBoxChecked = false;
     QString memo1;
@@ -197,16 +197,20 @@ void ConversionCommandTest::convertsAndListsBothHalves_data()
     QTest::addColumn<QByteArray>("bytes");
 
     const QString deep = QString(100, u'd') + u'/' + QString(100, u'e') + u'/';
-    QTest::newRow("10 20 30")
-        << "values.txt" << "image.bin" << QByteArray("10 20 30\n") << "10\n20\n30" << QByteArray("\x0A\x14\x1E");
+    QTest::newRow("10 20 30") << "values.txt"
+                              << "image.bin" << QByteArray("10 20 30\n") << "10\n20\n30"
+                              << QByteArray("\x0A\x14\x1E");
     QTest::newRow("300 listed as its byte 44")
-        << "values.txt" << "image.bin" << QByteArray("300\n") << "44" << QByteArray("\x2C");
+            << "values.txt"
+            << "image.bin" << QByteArray("300\n") << "44" << QByteArray("\x2C");
     QTest::newRow("paths longer than 259 characters")
-        << deep + QString(100, u'i') << deep + QString(100, u'o') << QByteArray("1 $ff -1\n") << "1\n255\n255"
-        << QByteArray("\x01\xFF\xFF");
+            << deep + QString(100, u'i') << deep + QString(100, u'o') << QByteArray("1 $ff -1\n")
+            << "1\n255\n255" << QByteArray("\x01\xFF\xFF");
     QTest::newRow("more lines than Memo1 shows, the last in view")
-        << "values.txt" << "image.bin" << QByteArray("1 2 3 4 5 6 7 8 9 10 11 12\n")
-        << "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12" << QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C");
+            << "values.txt"
+            << "image.bin" << QByteArray("1 2 3 4 5 6 7 8 9 10 11 12\n")
+            << "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12"
+            << QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C");
 }
 
 void ConversionCommandTest::convertsAndListsBothHalves()
@@ -222,8 +226,8 @@ void ConversionCommandTest::convertsAndListsBothHalves()
     MemoHistory history(*form->Memo1);
     SeenDialog second;
     ModalAnswerer answerer({
-        TypeInFileDialog(inputPath),
-        Look(second, *form->Memo1, TypeInFileDialog(outputPath)),
+            TypeInFileDialog(inputPath),
+            Look(second, *form->Memo1, TypeInFileDialog(outputPath)),
     });
     ClickButton1();
 
@@ -234,7 +238,8 @@ void ConversionCommandTest::convertsAndListsBothHalves()
     QCOMPARE(second.name, QFileInfo(inputPath).fileName());
     QCOMPARE(second.directory, QFileInfo(inputPath).absolutePath());
     const qint64 pause = history.FirstListingShownFor();
-    QVERIFY2(pause >= 2500, qPrintable(QStringLiteral("the values read were listed for %1 ms").arg(pause)));
+    QVERIFY2(pause >= 2500,
+             qPrintable(QStringLiteral("the values read were listed for %1 ms").arg(pause)));
     QCOMPARE(ContentOf(outputPath), bytes);
     QCOMPARE(ContentOf(inputPath), input);
     QCOMPARE(form->Memo1->toPlainText(), listing);
@@ -262,7 +267,8 @@ void ConversionCommandTest::cancellingTheSecondChoiceWritesNothing()
     QCOMPARE(answerer.StepsLeft(), std::size_t{0});
     QCOMPARE(answerer.Unexpected(), 0);
     QVERIFY(form->Memo1->toPlainText().isEmpty());
-    QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList({QStringLiteral("values.txt")}));
+    QCOMPARE(QDir(folder->path()).entryList(QDir::Files),
+             QStringList({QStringLiteral("values.txt")}));
     QCOMPARE(ContentOf(inputPath), QByteArray("10 20 30\n"));
 }
 
@@ -273,11 +279,12 @@ void ConversionCommandTest::malformedValueStopsTheRun_data()
     QTest::addColumn<QString>("memo1");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("third number malformed")
-        << QByteArray("10 20 x3 40\n") << true << "10\n20" << "'x3' n'est pas une valeur entière correcte.";
-    QTest::newRow("two spaces: an empty value")
-        << QByteArray("1  2\n") << true << "1" << "'' n'est pas une valeur entière correcte.";
-    QTest::newRow("input file missing") << QByteArray() << false << "" << "";
+    QTest::newRow("third number malformed") << QByteArray("10 20 x3 40\n") << true << "10\n20"
+                                            << "'x3' n'est pas une valeur entière correcte.";
+    QTest::newRow("two spaces: an empty value") << QByteArray("1  2\n") << true << "1"
+                                                << "'' n'est pas une valeur entière correcte.";
+    QTest::newRow("input file missing") << QByteArray() << false << ""
+                                        << "";
 }
 
 void ConversionCommandTest::malformedValueStopsTheRun()
@@ -306,7 +313,8 @@ void ConversionCommandTest::malformedValueStopsTheRun()
         QCOMPARE(ContentOf(inputPath), input);
     } else {
         // The core's own words; what matters here is that the file is named.
-        QVERIFY2(box.text.contains(QStringLiteral("missing.txt")) && box.text.endsWith(u'.'), qPrintable(box.text));
+        QVERIFY2(box.text.contains(QStringLiteral("missing.txt")) && box.text.endsWith(u'.'),
+                 qPrintable(box.text));
     }
     QCOMPARE(QDir(folder->path()).entryList(QDir::Files).size(), inputExists ? 1 : 0);
 }
@@ -329,9 +337,12 @@ void ConversionCommandTest::nextClickOpensWithLastConfirmedPath_data()
     QTest::addColumn<bool>("writeOutput");
     QTest::addColumn<QString>("remembered");
 
-    QTest::newRow("after a whole run, the output's") << QByteArray("1 2\n") << true << "out/image.bin";
-    QTest::newRow("after a malformed value, the input's") << QByteArray("1 x\n") << false << "values.txt";
-    QTest::newRow("after cancelling the output, the input's") << QByteArray("1 2\n") << false << "values.txt";
+    QTest::newRow("after a whole run, the output's")
+            << QByteArray("1 2\n") << true << "out/image.bin";
+    QTest::newRow("after a malformed value, the input's")
+            << QByteArray("1 x\n") << false << "values.txt";
+    QTest::newRow("after cancelling the output, the input's")
+            << QByteArray("1 2\n") << false << "values.txt";
 }
 
 void ConversionCommandTest::nextClickOpensWithLastConfirmedPath()
@@ -347,7 +358,8 @@ void ConversionCommandTest::nextClickOpensWithLastConfirmedPath()
     if (malformed)
         firstRun.push_back(PressOk());
     else
-        firstRun.push_back(writeOutput ? TypeInFileDialog(PathOf(QStringLiteral("out/image.bin"))) : CancelFileDialog());
+        firstRun.push_back(writeOutput ? TypeInFileDialog(PathOf(QStringLiteral("out/image.bin")))
+                                       : CancelFileDialog());
     {
         ModalAnswerer answerer(firstRun);
         ClickButton1();
@@ -370,7 +382,8 @@ void ConversionCommandTest::unwritableOutputIsShownAfterListing_data()
     QTest::addColumn<QString>("reason");
 
     // No one, not even root, can create a file in a folder that is a file.
-    QTest::newRow("in a folder that is a file") << false << "une partie du chemin n'est pas un dossier";
+    QTest::newRow("in a folder that is a file")
+            << false << "une partie du chemin n'est pas un dossier";
     QTest::newRow("over an older image, out of room half-way") << true << "fichier trop grand";
 }
 
@@ -380,17 +393,18 @@ void ConversionCommandTest::unwritableOutputIsShownAfterListing()
     QFETCH(QString, reason);
 
     const QString inputPath = WriteInput(QStringLiteral("values.txt"), "10 20 30\n");
-    const QString outputPath = overExistingImage ? WriteInput(QStringLiteral("image.bin"), "an older image")
-                                                 : inputPath + QStringLiteral("/image.bin");
+    const QString outputPath = overExistingImage
+            ? WriteInput(QStringLiteral("image.bin"), "an older image")
+            : inputPath + QStringLiteral("/image.bin");
     SeenBox box;
     QString memo1WhenShown;
     ModalAnswerer answerer({
-        TypeInFileDialog(inputPath),
-        TypeInFileDialog(outputPath),
-        [&](QWidget& dialog) {
-            memo1WhenShown = form->Memo1->toPlainText();
-            LookAtBox(box)(dialog);
-        },
+            TypeInFileDialog(inputPath),
+            TypeInFileDialog(outputPath),
+            [&](QWidget& dialog) {
+                memo1WhenShown = form->Memo1->toPlainText();
+                LookAtBox(box)(dialog);
+            },
     });
     {
         std::optional<FileSizeLimit> room;
@@ -403,7 +417,8 @@ void ConversionCommandTest::unwritableOutputIsShownAfterListing()
     QCOMPARE(answerer.Unexpected(), 0);
     QCOMPARE(memo1WhenShown, QStringLiteral("10\n20\n30"));
     QCOMPARE(box.icon, QMessageBox::Critical);
-    QVERIFY2(box.text.contains(QStringLiteral("image.bin")) && box.text.endsWith(QStringLiteral(" : ") + reason + u'.'),
+    QVERIFY2(box.text.contains(QStringLiteral("image.bin"))
+                     && box.text.endsWith(QStringLiteral(" : ") + reason + u'.'),
              qPrintable(box.text));
     QCOMPARE(ContentOf(inputPath), QByteArray("10 20 30\n"));
     if (overExistingImage)
@@ -456,7 +471,8 @@ void ConversionCommandTest::readOnlyCheckBoxCarriesOver()
 void ConversionCommandTest::fileDialogKeepsNothingBetweenRuns()
 {
     const QString qtSettings =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/QtProject.conf");
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+            + QStringLiteral("/QtProject.conf");
     QFile::remove(qtSettings);
     ModalAnswerer answerer({TypeInFileDialog(PathOf(QStringLiteral("missing.txt"))), PressOk()});
     ClickButton1();

@@ -50,7 +50,10 @@ ModalAnswerer::Step LookAndPressOk(SeenBox& seen)
 class UnguardedWidget : public QWidget {
 public:
     UnguardedWidget(QWidget* parent, Failure failure)
-        : QWidget(parent), failure(std::move(failure)) {}
+        : QWidget(parent)
+        , failure(std::move(failure))
+    {
+    }
 
 protected:
     void mouseReleaseEvent(QMouseEvent*) override { failure(); }
@@ -79,25 +82,27 @@ void ErrorDisplayTest::failureShownOnceAndWindowCarriesOn_data()
     QTest::addColumn<bool>("guarded");
     QTest::addColumn<QString>("text");
 
-    const auto conversionError = [] { throw EConvertError("'x2' n'est pas une valeur entière correcte"); };
+    const auto conversionError = [] {
+        throw EConvertError("'x2' n'est pas une valeur entière correcte");
+    };
     QTest::newRow("conversion error in a guarded handler")
-        << Failure(conversionError) << true << "'x2' n'est pas une valeur entière correcte.";
+            << Failure(conversionError) << true << "'x2' n'est pas une valeur entière correcte.";
     QTest::newRow("conversion error escaping an unguarded handler")
-        << Failure(conversionError) << false << "'x2' n'est pas une valeur entière correcte.";
+            << Failure(conversionError) << false << "'x2' n'est pas une valeur entière correcte.";
     QTest::newRow("period added after a period")
-        << Failure([] { throw std::runtime_error("Fin."); }) << true << "Fin..";
-    QTest::newRow("markup shown as it stands")
-        << Failure([] { throw EConvertError("'<b>1</b>' n'est pas une valeur entière correcte"); }) << true
-        << "'<b>1</b>' n'est pas une valeur entière correcte.";
-    QTest::newRow("file error")
-        << Failure([] { throw EFileError("Impossible d'ouvrir « /x » : fichier introuvable"); }) << true
-        << "Impossible d'ouvrir « /x » : fichier introuvable.";
+            << Failure([] { throw std::runtime_error("Fin."); }) << true << "Fin..";
+    QTest::newRow("markup shown as it stands") << Failure([] {
+        throw EConvertError("'<b>1</b>' n'est pas une valeur entière correcte");
+    }) << true << "'<b>1</b>' n'est pas une valeur entière correcte.";
+    QTest::newRow("file error") << Failure([] {
+        throw EFileError("Impossible d'ouvrir « /x » : fichier introuvable");
+    }) << true << "Impossible d'ouvrir « /x » : fichier introuvable.";
     QTest::newRow("out of memory")
-        << Failure([] { throw std::bad_alloc(); }) << true << "Mémoire insuffisante.";
+            << Failure([] { throw std::bad_alloc(); }) << true << "Mémoire insuffisante.";
     QTest::newRow("not a std::exception in a guarded handler")
-        << Failure([] { throw 42; }) << true << "Une erreur inattendue s'est produite.";
+            << Failure([] { throw 42; }) << true << "Une erreur inattendue s'est produite.";
     QTest::newRow("not a std::exception escaping an unguarded handler")
-        << Failure([] { throw 42; }) << false << "Une erreur inattendue s'est produite.";
+            << Failure([] { throw 42; }) << false << "Une erreur inattendue s'est produite.";
 }
 
 void ErrorDisplayTest::failureShownOnceAndWindowCarriesOn()
@@ -112,8 +117,10 @@ void ErrorDisplayTest::failureShownOnceAndWindowCarriesOn()
         failing->grabMouse();
         failure();
     };
-    failing = new UnguardedWidget(form.get(), guarded ? Failure([grabAndFail] { TApplication::RunGuarded(grabAndFail); })
-                                                      : grabAndFail);
+    failing = new UnguardedWidget(
+            form.get(),
+            guarded ? Failure([grabAndFail] { TApplication::RunGuarded(grabAndFail); })
+                    : grabAndFail);
     failing->setGeometry(0, 0, 20, 20);
     failing->show();
     form->Memo2->setFocus();
@@ -146,14 +153,17 @@ void ErrorDisplayTest::secondFailureWhileBoxOpenStacksNoBox()
     QWidget* activeAfterSecondFailure = nullptr;
     const ModalAnswerer::Step failAgainThenOk = [&](QWidget& box) {
         firstBox = &box;
-        TApplication::RunGuarded([] { throw EConvertError("'y' n'est pas une valeur entière correcte"); });
+        TApplication::RunGuarded(
+                [] { throw EConvertError("'y' n'est pas une valeur entière correcte"); });
         activeAfterSecondFailure = QApplication::activeModalWidget();
         for (QWidget* window : QApplication::topLevelWidgets())
-            boxesOpen += qobject_cast<QMessageBox*>(window) != nullptr && window->isVisible() ? 1 : 0;
+            boxesOpen +=
+                    qobject_cast<QMessageBox*>(window) != nullptr && window->isVisible() ? 1 : 0;
         PressOk()(box);
     };
     ModalAnswerer answerer({failAgainThenOk});
-    TApplication::RunGuarded([] { throw EConvertError("'x' n'est pas une valeur entière correcte"); });
+    TApplication::RunGuarded(
+            [] { throw EConvertError("'x' n'est pas une valeur entière correcte"); });
 
     QCOMPARE(answerer.StepsLeft(), std::size_t{0});
     QCOMPARE(answerer.Unexpected(), 0);

@@ -6,8 +6,6 @@
 
 #include <memory>
 
-
-
 class ErrorDisplayTest : public QObject {
     Q_OBJECT
 

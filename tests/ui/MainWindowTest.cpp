@@ -86,7 +86,8 @@ void MainWindowTest::components()
     QCOMPARE(component->font().pixelSize(), 11);
     QCOMPARE(QFontInfo(component->font()).pixelSize(), 11);
     QCOMPARE(QFontInfo(component->font()).styleHint(), QFont::SansSerif);
-    QVERIFY(!component->font().bold() && !component->font().italic() && !component->font().underline());
+    QVERIFY(!component->font().bold() && !component->font().italic()
+            && !component->font().underline());
 
     if (auto* memo = qobject_cast<QPlainTextEdit*>(component)) {
         QCOMPARE(memo->isReadOnly(), readOnly);
@@ -98,7 +99,8 @@ void MainWindowTest::components()
         QCOMPARE(memo->frameShadow(), QFrame::Sunken);
         QVERIFY(memo->frameWidth() > 0);
         QCOMPARE(memo->viewport()->backgroundRole(), QPalette::Base);
-        const Qt::TextInteractionFlags selectable = Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
+        const Qt::TextInteractionFlags selectable =
+                Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
         QCOMPARE(memo->textInteractionFlags() & selectable, selectable);
     } else {
         auto* button = qobject_cast<QPushButton*>(component);
@@ -118,10 +120,14 @@ void MainWindowTest::tabMovesFocus_data()
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
 
-    QTest::newRow("Memo1 to Button1") << "Memo1" << "Button1";
-    QTest::newRow("Button1 to Memo2") << "Button1" << "Memo2";
-    QTest::newRow("Memo2 to Memo3") << "Memo2" << "Memo3";
-    QTest::newRow("Memo3 back to Memo1") << "Memo3" << "Memo1";
+    QTest::newRow("Memo1 to Button1") << "Memo1"
+                                      << "Button1";
+    QTest::newRow("Button1 to Memo2") << "Button1"
+                                      << "Memo2";
+    QTest::newRow("Memo2 to Memo3") << "Memo2"
+                                    << "Memo3";
+    QTest::newRow("Memo3 back to Memo1") << "Memo3"
+                                         << "Memo1";
 }
 
 void MainWindowTest::tabMovesFocus()

@@ -6,8 +6,6 @@
 
 #include <memory>
 
-
-
 class MainWindowTest : public QObject {
     Q_OBJECT
 
