@@ -13,7 +13,7 @@ build_packages=(
 )
 test_packages=(
     googletest libgtest-dev libbenchmark-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     xvfb xauth openbox xdotool x11-utils xclip imagemagick
     desktop-file-utils appstream dpkg-dev file
     time python3 util-linux hyperfine

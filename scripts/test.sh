@@ -8,6 +8,9 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh test
 jobs=$(nproc)
 
+echo "== Formatting"
+scripts/check-format.sh
+
 echo "== Core under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DOCTETS_SANITIZE=ON -DOCTETS_BUILD_UI=OFF -DOCTETS_BUILD_TESTS=ON >/dev/null
