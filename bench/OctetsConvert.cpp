@@ -1,4 +1,4 @@
-// octets-convert <value list> <byte image>: the whole conversion from the command line,
+// octets_convert <value list> <byte image>: the whole conversion from the command line,
 // silent when it succeeds, so that its time can be compared with other programs'.
 
 #include "ByteImage.h"
@@ -10,7 +10,7 @@
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::cerr << "usage: octets-convert <value list> <byte image>\n";
+        std::cerr << "usage: octets_convert <value list> <byte image>\n";
         return 2;
     }
     try {

@@ -2,13 +2,13 @@
 # Times the core's conversion as a whole process against `wc -l` and a Python
 # one-liner, on a 64 MiB value list of 5000 values spread over runs of tabs and line
 # breaks, and reports each one's peak memory. Builds nothing: give it a build folder
-# in which octets-convert is built, e.g.
-#   cmake --build build --target octets-convert && bench/compare.sh build
+# in which octets_convert is built, e.g.
+#   cmake --build build --target octets_convert && bench/compare.sh build
 set -euo pipefail
 
 build=${1:?usage: bench/compare.sh <build folder>}
-convert=$(realpath "$build/bench/octets-convert")
-[[ -x "$convert" ]] || { echo "no $convert: build the octets-convert target first" >&2; exit 1; }
+convert=$(realpath "$build/bench/octets_convert")
+[[ -x "$convert" ]] || { echo "no $convert: build the octets_convert target first" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -30,16 +30,16 @@ python_convert='import sys; t = open(sys.argv[1], "rb").read().split(); open(sys
 
 echo "Input: $(stat -c %s "$list") bytes, $(tr -s '\t\r\n' '\n' < "$list" | grep -c .) values"
 hyperfine --warmup 3 --min-runs 20 --style basic \
-    --command-name "octets-convert" "$convert $list $work/octets.bin" \
+    --command-name "octets_convert" "$convert $list $work/octets.bin" \
     --command-name "wc -l" "wc -l $list" \
     --command-name "python3 one-liner" "python3 -c '$python_convert' $list $work/python.bin"
 
 cmp "$work/octets.bin" "$work/python.bin" && echo "Both byte images are identical ($(stat -c %s "$work/octets.bin") bytes)."
 
 echo "Peak memory (maximum resident set size):"
-for name in octets-convert "wc -l" python3; do
+for name in octets_convert "wc -l" python3; do
     case $name in
-        octets-convert) command=("$convert" "$list" "$work/octets.bin") ;;
+        octets_convert) command=("$convert" "$list" "$work/octets.bin") ;;
         "wc -l") command=(wc -l "$list") ;;
         python3) command=(python3 -c "$python_convert" "$list" "$work/python.bin") ;;
     esac

@@ -2,7 +2,7 @@
 // writing with listing) for value lists of 1000, 2500 and 5000 values on the offscreen
 // platform, the dialogs and the pause left out; then the start-up to a shown window,
 // measured on fresh processes; and the peak memory of both.
-//   OctetsWindowBench [repetitions]
+//   octets_window_bench [repetitions]
 
 #include "Application.h"
 #include "ByteImage.h"

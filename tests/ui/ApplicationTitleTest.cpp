@@ -39,8 +39,8 @@ void ApplicationTitleTest::titleOfProgramPath()
 
 void ApplicationTitleTest::applicationUsesTitleOfItsProgramFile()
 {
-    // This test program's file is OctetsWindowTests.
-    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Octetswindowtests"));
+    // This test program's file is octets_window_tests.
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("octets_window_tests"));
     QVERIFY2(QGuiApplication::applicationDisplayName() == QCoreApplication::applicationName(),
              "a display name of its own would be appended to every caption");
     const QIcon icon = QApplication::windowIcon();

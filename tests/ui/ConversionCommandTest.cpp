@@ -307,7 +307,7 @@ void ConversionCommandTest::malformedValueStopsTheRun()
     QCOMPARE(form->Memo1->toPlainText(), memo1);
     QCOMPARE(history.Listings().size(), memo1.isEmpty() ? 0 : 1); // not cleared for a pause
     QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(box.caption, QStringLiteral("Octetswindowtests"));
+    QCOMPARE(box.caption, QStringLiteral("octets_window_tests"));
     if (inputExists) {
         QCOMPARE(box.text, message);
         QCOMPARE(ContentOf(inputPath), input);

@@ -1,6 +1,6 @@
 // Runs the window's test suites on the program's own application object, so that its
 // error display, title and translations are the real ones.
-//   OctetsWindowTests [Suite [QtTest arguments...]]
+//   octets_window_tests [Suite [QtTest arguments...]]
 
 #include "Application.h"
 #include "ApplicationTitleTest.h"
