@@ -13,13 +13,13 @@ printf '12 34 56\r\n300 -1\r\n$ff $1FF\r\n' >"$input"
 build/ui/octets &
 x11_pids+=($!)
 window=$(wait_for_window Form1)
-retry_for 5 eval '[[ $(frame_geometry "$window") == "286 327 435 300" ]]'
+retry_for 5 eval '[[ $(frame_geometry "$window") == "$form1_frame" ]]'
 xdotool windowactivate --sync "$window"
 printf 'Pense-bête :\nconfig.txt\n→ octets.bin' | xclip -selection clipboard
-xdotool mousemove --window "$window" 100 120 click 1 key ctrl+v
+click_in "$window" "$memo2_at"
+xdotool key ctrl+v
 
-# Button1 spans 128..281 x 24..49 of the client area.
-xdotool mousemove --window "$window" 200 36 click 1
+click_in "$window" "$button1_at"
 retry_for 10 eval 'xdotool search --onlyvisible --name "^(Open|Ouvrir)$" >/dev/null 2>&1'
 sleep 0.3 # the name field takes the focus once the dialog is active
 xdotool type --delay 5 "$input"

@@ -3,7 +3,6 @@
 #include "ApplicationIcon.h"
 #include "ApplicationTitle.h"
 #include "ErrorDisplay.h"
-#include "Unit1.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -21,25 +20,9 @@ TApplication::TApplication(int& argc, char** argv)
     setApplicationName(ApplicationTitle(applicationFilePath()));
     setWindowIcon(LoadMainIcon());
     // The file dialog and the message box's button speak the user's language.
-    if (qtTranslator.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(&qtTranslator);
-}
-
-int TApplication::Run()
-{
-    TForm1 form1;
-    form1.show();
-    return exec();
-}
-
-void TApplication::RunGuarded(const std::function<void()>& action) noexcept
-{
-    try {
-        action();
-    } catch (...) {
-        ShowFailure(applicationName(), std::current_exception());
-    }
+    if (qtTranslator_.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&qtTranslator_);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

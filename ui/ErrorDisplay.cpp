@@ -1,6 +1,7 @@
 #include "ErrorDisplay.h"
 
 #include "LetGoOfInput.h"
+#include "WindowTexts.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -14,12 +15,12 @@ namespace {
 
 bool boxIsOpen = false;
 
-class BoxOpenFlag {
+class TBoxOpenFlag {
 public:
-    BoxOpenFlag() { boxIsOpen = true; }
-    ~BoxOpenFlag() { boxIsOpen = false; }
-    BoxOpenFlag(const BoxOpenFlag&) = delete;
-    BoxOpenFlag& operator=(const BoxOpenFlag&) = delete;
+    TBoxOpenFlag() { boxIsOpen = true; }
+    ~TBoxOpenFlag() { boxIsOpen = false; }
+    TBoxOpenFlag(const TBoxOpenFlag&) = delete;
+    TBoxOpenFlag& operator=(const TBoxOpenFlag&) = delete;
 };
 
 QString FailureMessage(const std::exception_ptr& failure)
@@ -27,11 +28,11 @@ QString FailureMessage(const std::exception_ptr& failure)
     try {
         std::rethrow_exception(failure);
     } catch (const std::bad_alloc&) {
-        return QStringLiteral("Mémoire insuffisante");
+        return WindowTexts::OutOfMemory();
     } catch (const std::exception& error) {
         return QString::fromUtf8(error.what());
     } catch (...) {
-        return QStringLiteral("Une erreur inattendue s'est produite");
+        return WindowTexts::UnexpectedFailure();
     }
 }
 
@@ -63,7 +64,7 @@ void ShowFailure(const QString& caption, const std::exception_ptr& failure) noex
             std::fprintf(stderr, "%s\n", qPrintable(FailureText(failure)));
             return;
         }
-        const BoxOpenFlag flag;
+        const TBoxOpenFlag flag;
         // A grab or a popup would keep the mouse from the box, which could then not be closed.
         LetGoOfInput();
         const QPointer<QWidget> previouslyActive = WorkingWindow();
@@ -78,6 +79,15 @@ void ShowFailure(const QString& caption, const std::exception_ptr& failure) noex
     } catch (...) {
         // Showing the failure failed too (out of memory, most likely); the event it
         // came from has ended, and the program carries on as it can.
-        std::fputs("Une erreur n'a pas pu être affichée.\n", stderr);
+        std::fprintf(stderr, "%s\n", WindowTexts::FailureNotShown);
+    }
+}
+
+void RunGuarded(const std::function<void()>& action) noexcept
+{
+    try {
+        action();
+    } catch (...) {
+        ShowFailure(QCoreApplication::applicationName(), std::current_exception());
     }
 }

@@ -1,5 +1,7 @@
 #include "OpenDialog.h"
 
+#include "WindowTexts.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QScreen>
@@ -24,7 +26,7 @@ TOpenDialog::TOpenDialog(QWidget* parent)
 
     // Its state carries over between openings because the dialog lives as long as the
     // window that owns it.
-    auto* readOnly = new QCheckBox(QStringLiteral("Ouvrir en lecture seule"), this);
+    auto* readOnly = new QCheckBox(WindowTexts::ReadOnlyBox(), this);
     readOnly->setObjectName(QStringLiteral("readOnlyCheckBox"));
     if (auto* grid = qobject_cast<QGridLayout*>(layout()))
         grid->addWidget(readOnly, grid->rowCount(), 1);
@@ -33,20 +35,20 @@ TOpenDialog::TOpenDialog(QWidget* parent)
 bool TOpenDialog::Execute()
 {
     // Also clears a name typed before an earlier cancel.
-    selectFile(confirmedPath);
+    selectFile(confirmedPath_);
     PlaceOnScreen();
     if (exec() != QDialog::Accepted)
         return false;
     const QStringList chosen = selectedFiles();
     if (chosen.isEmpty())
         return false;
-    confirmedPath = chosen.constFirst();
+    confirmedPath_ = chosen.constFirst();
     return true;
 }
 
 QString TOpenDialog::FileName() const
 {
-    return confirmedPath;
+    return confirmedPath_;
 }
 
 void TOpenDialog::PlaceOnScreen()

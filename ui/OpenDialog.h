@@ -23,5 +23,5 @@ public:
 private:
     void PlaceOnScreen();
 
-    QString confirmedPath;
+    QString confirmedPath_;
 };

@@ -6,12 +6,12 @@
 namespace {
 
 // Lives as a child of the window until it has fitted the client area to the frame.
-class FrameFitter : public QObject {
+class TFrameFitter : public QObject {
 public:
-    FrameFitter(QWidget& window, const QSize& outerSize)
+    TFrameFitter(QWidget& window, const QSize& outerSize)
         : QObject(&window)
-        , window(window)
-        , outerSize(outerSize)
+        , window_(window)
+        , outerSize_(outerSize)
     {
         window.installEventFilter(this);
     }
@@ -23,7 +23,7 @@ public:
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::WindowActivate:
-            if (watched == &window)
+            if (watched == &window_)
                 FitOnceFramed();
             break;
         default:
@@ -35,17 +35,17 @@ public:
 private:
     void FitOnceFramed()
     {
-        const QRect frame = window.frameGeometry();
-        const QRect client = window.geometry();
+        const QRect frame = window_.frameGeometry();
+        const QRect client = window_.geometry();
         if (frame == client)
             return; // not framed (yet)
-        window.removeEventFilter(this);
-        window.resize(outerSize - (frame.size() - client.size()));
+        window_.removeEventFilter(this);
+        window_.resize(outerSize_ - (frame.size() - client.size()));
         deleteLater();
     }
 
-    QWidget& window;
-    QSize outerSize;
+    QWidget& window_;
+    QSize outerSize_;
 };
 
 } // namespace
@@ -54,5 +54,5 @@ void PlaceOuterFrame(QWidget& window, const QRect& frame)
 {
     window.move(frame.topLeft()); // a window's position is its frame's
     window.resize(frame.size());
-    new FrameFitter(window, frame.size());
+    new TFrameFitter(window, frame.size());
 }

@@ -1,9 +1,9 @@
 #include "Unit1.h"
 
-#include "Application.h"
 #include "BlockingPause.h"
 #include "ByteImage.h"
 #include "DesignFont.h"
+#include "ErrorDisplay.h"
 #include "LetGoOfInput.h"
 #include "MemoListing.h"
 #include "OuterFrame.h"
@@ -50,7 +50,7 @@ TForm1::TForm1(QWidget* parent)
 // box; Memo1 keeps what was listed until then.
 void TForm1::Button1Click()
 {
-    TApplication::RunGuarded([this] {
+    RunGuarded([this] {
         if (!OpenDialog1->Execute())
             return;
         Memo1->clear();

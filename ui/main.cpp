@@ -1,7 +1,10 @@
 #include "Application.h"
+#include "Unit1.h"
 
 int main(int argc, char* argv[])
 {
-    TApplication application(argc, argv);
-    return application.Run();
+    TApplication app(argc, argv);
+    TForm1 form1;
+    form1.show();
+    return app.exec();
 }

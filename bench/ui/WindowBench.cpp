@@ -1,7 +1,8 @@
 // Times the conversion command's two listing halves (reading with listing into Memo1,
 // writing with listing) for value lists of 1000, 2500 and 5000 values on the offscreen
-// platform, the dialogs and the pause left out; then the start-up to a shown window,
-// measured on fresh processes; and the peak memory of both.
+// platform, the dialogs and the pause left out, and the peak memory. The window is
+// built as the program's main builds it. The start-up of the program itself is
+// measured on a real X server by bench/ui/startup.sh.
 //   octets_window_bench [repetitions]
 
 #include "Application.h"
@@ -11,7 +12,6 @@
 #include "ValueList.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,8 +26,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-const char startUpChild[] = "--start-up-child";
 
 double Milliseconds(Clock::duration duration)
 {
@@ -57,19 +55,6 @@ std::string WriteValueList(const QString& path, int count)
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
         qFatal("cannot write %s", qPrintable(path));
     return QFile::encodeName(path).toStdString();
-}
-
-// The child: start up as the program does, and say when the window is on screen.
-int StartUpChild(int argc, char** argv)
-{
-    TApplication application(argc, argv);
-    TForm1 form1;
-    form1.show();
-    if (!QTest::qWaitForWindowExposed(&form1))
-        return 1;
-    std::printf("%lld %ld\n", static_cast<long long>(Clock::now().time_since_epoch().count()),
-                PeakMemoryKiB());
-    return 0;
 }
 
 void TimeListingHalves(TForm1& form1, const QTemporaryDir& folder, int repetitions)
@@ -109,35 +94,11 @@ void TimeListingHalves(TForm1& form1, const QTemporaryDir& folder, int repetitio
     }
 }
 
-void TimeStartUp(const QString& program, int repetitions)
-{
-    std::vector<double> startUps;
-    long childPeak = 0;
-    for (int run = 0; run < repetitions; ++run) {
-        QProcess child;
-        const auto start = Clock::now();
-        child.start(program, {QString::fromLatin1(startUpChild)});
-        if (!child.waitForFinished(30000) || child.exitCode() != 0)
-            qFatal("the start-up child failed");
-        long long shownAt = 0;
-        long peak = 0;
-        if (std::sscanf(child.readAllStandardOutput().constData(), "%lld %ld", &shownAt, &peak)
-            != 2)
-            qFatal("the start-up child said nothing");
-        startUps.push_back(Milliseconds(Clock::duration(shownAt) - start.time_since_epoch()));
-        childPeak = std::max(childPeak, peak);
-    }
-    std::printf("start-up to a shown window: %.1f ms (median of %d), peak memory %.1f MB\n",
-                Median(startUps), repetitions, static_cast<double>(childPeak) / 1024.0);
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc > 1 && std::string(argv[1]) == startUpChild)
-        return StartUpChild(argc, argv);
 
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     TApplication application(argc, argv);
@@ -154,6 +115,5 @@ int main(int argc, char* argv[])
     TimeListingHalves(form1, folder, repetitions);
     std::printf("peak memory with 5000 lines listed: %.1f MB\n",
                 static_cast<double>(PeakMemoryKiB()) / 1024.0);
-    TimeStartUp(QCoreApplication::applicationFilePath(), repetitions);
     return 0;
 }

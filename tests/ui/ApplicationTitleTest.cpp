@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QTest>
 
-void ApplicationTitleTest::titleOfProgramPath_data()
+void TApplicationTitleTest::titleOfProgramPath_data()
 {
     QTest::addColumn<QString>("programPath");
     QTest::addColumn<QString>("title");
@@ -30,14 +30,14 @@ void ApplicationTitleTest::titleOfProgramPath_data()
                                                  << "";
 }
 
-void ApplicationTitleTest::titleOfProgramPath()
+void TApplicationTitleTest::titleOfProgramPath()
 {
     QFETCH(QString, programPath);
     QFETCH(QString, title);
     QCOMPARE(ApplicationTitle(programPath), title);
 }
 
-void ApplicationTitleTest::applicationUsesTitleOfItsProgramFile()
+void TApplicationTitleTest::applicationUsesTitleOfItsProgramFile()
 {
     // This test program's file is octets_window_tests.
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("octets_window_tests"));
@@ -49,7 +49,7 @@ void ApplicationTitleTest::applicationUsesTitleOfItsProgramFile()
     QVERIFY2(qAlpha(picture.pixel(16, 16)) == 255, "the icon's picture was not drawn");
 }
 
-void ApplicationTitleTest::qtSpeaksTheUsersLanguage()
+void TApplicationTitleTest::qtSpeaksTheUsersLanguage()
 {
     // The test runs with a French locale.
     QCOMPARE(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("Ouvrir"));

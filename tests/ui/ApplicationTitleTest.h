@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-class ApplicationTitleTest : public QObject {
+class TApplicationTitleTest : public QObject {
     Q_OBJECT
 
 private slots:

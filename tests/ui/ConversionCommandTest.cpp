@@ -29,14 +29,14 @@ QByteArray ContentOf(const QString& path)
 
 // Every text Memo1 shows, in order; the lists it held are the texts just before it
 // was cleared, and its text at the end.
-class MemoHistory {
+class TMemoHistory {
 public:
-    explicit MemoHistory(QPlainTextEdit& memo)
+    explicit TMemoHistory(QPlainTextEdit& memo)
     {
-        clock.start();
-        QObject::connect(&memo, &QPlainTextEdit::textChanged, &context, [this, &memo] {
-            texts.append(memo.toPlainText());
-            changedAt.append(clock.elapsed());
+        clock_.start();
+        QObject::connect(&memo, &QPlainTextEdit::textChanged, &context_, [this, &memo] {
+            texts_.append(memo.toPlainText());
+            changedAt_.append(clock_.elapsed());
         });
     }
 
@@ -44,9 +44,9 @@ public:
     // -1 when it never was.
     qint64 FirstListingShownFor() const
     {
-        for (qsizetype i = 1; i < texts.size(); ++i) {
-            if (texts[i].isEmpty() && !texts[i - 1].isEmpty())
-                return changedAt[i] - changedAt[i - 1];
+        for (qsizetype i = 1; i < texts_.size(); ++i) {
+            if (texts_[i].isEmpty() && !texts_[i - 1].isEmpty())
+                return changedAt_[i] - changedAt_[i - 1];
         }
         return -1;
     }
@@ -55,7 +55,7 @@ public:
     {
         QStringList listings;
         QString last;
-        for (const QString& text : texts) {
+        for (const QString& text : texts_) {
             if (text.isEmpty() && !last.isEmpty())
                 listings.append(last);
             last = text;
@@ -66,14 +66,14 @@ public:
     }
 
 private:
-    QObject context;
-    QElapsedTimer clock;
-    QStringList texts;
-    QList<qint64> changedAt;
+    QObject context_;
+    QElapsedTimer clock_;
+    QStringList texts_;
+    QList<qint64> changedAt_;
 };
 
 // What a file dialog showed when it opened.
-struct SeenDialog {
+struct TSeenDialog {
     QString name; // the file name field
     QString directory;
     QPoint position; // of the outer frame
@@ -82,7 +82,8 @@ struct SeenDialog {
     QString memo1;
 };
 
-ModalAnswerer::Step Look(SeenDialog& seen, const QPlainTextEdit& memo1, ModalAnswerer::Step answer)
+TModalAnswerer::TStep Look(TSeenDialog& seen, const QPlainTextEdit& memo1,
+                           TModalAnswerer::TStep answer)
 {
     return [&seen, &memo1, answer](QWidget& dialog) {
         if (auto* fileDialog = qobject_cast<QFileDialog*>(&dialog)) {
@@ -101,13 +102,13 @@ ModalAnswerer::Step Look(SeenDialog& seen, const QPlainTextEdit& memo1, ModalAns
     };
 }
 
-struct SeenBox {
+struct TSeenBox {
     QString text;
     QString caption;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
 };
 
-ModalAnswerer::Step LookAtBox(SeenBox& seen)
+TModalAnswerer::TStep LookAtBox(TSeenBox& seen)
 {
     return [&seen](QWidget& dialog) {
         if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
@@ -121,26 +122,26 @@ ModalAnswerer::Step LookAtBox(SeenBox& seen)
 
 // While it lives, no file of this process may grow beyond `bytes`: a write past it
 // fails as on a full disk, instead of the signal ending the process.
-class FileSizeLimit {
+class TFileSizeLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes)
+    explicit TFileSizeLimit(rlim_t bytes)
     {
-        getrlimit(RLIMIT_FSIZE, &previous);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, previous.rlim_max};
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, previous_.rlim_max};
         setrlimit(RLIMIT_FSIZE, &limit);
     }
-    ~FileSizeLimit()
+    ~TFileSizeLimit()
     {
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
     }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
 
 private:
-    rlimit previous{};
-    void (*previousHandler)(int) = nullptr;
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
 };
 
 bool LastLineInView(const QPlainTextEdit& memo)
@@ -153,27 +154,25 @@ bool LastLineInView(const QPlainTextEdit& memo)
 
 } // namespace
 
-void ConversionCommandTest::init()
+void TConversionCommandTest::init()
 {
-    folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder->isValid());
-    form = std::make_unique<TForm1>();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    TWindowTest::init();
 }
 
-void ConversionCommandTest::cleanup()
+void TConversionCommandTest::cleanup()
 {
-    form.reset();
-    folder.reset();
+    TWindowTest::cleanup();
+    folder_.reset();
 }
 
-QString ConversionCommandTest::PathOf(const QString& name) const
+QString TConversionCommandTest::PathOf(const QString& name) const
 {
-    return folder->filePath(name);
+    return folder_->filePath(name);
 }
 
-QString ConversionCommandTest::WriteInput(const QString& name, const QByteArray& content) const
+QString TConversionCommandTest::WriteInput(const QString& name, const QByteArray& content) const
 {
     const QString path = PathOf(name);
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -183,12 +182,12 @@ QString ConversionCommandTest::WriteInput(const QString& name, const QByteArray&
     return path;
 }
 
-void ConversionCommandTest::ClickButton1()
+void TConversionCommandTest::ClickButton1()
 {
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QTest::mouseClick(form_->Button1, Qt::LeftButton);
 }
 
-void ConversionCommandTest::convertsAndListsBothHalves_data()
+void TConversionCommandTest::convertsAndListsBothHalves_data()
 {
     QTest::addColumn<QString>("inputName");
     QTest::addColumn<QString>("outputName");
@@ -213,7 +212,7 @@ void ConversionCommandTest::convertsAndListsBothHalves_data()
             << QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C");
 }
 
-void ConversionCommandTest::convertsAndListsBothHalves()
+void TConversionCommandTest::convertsAndListsBothHalves()
 {
     QFETCH(QString, inputName);
     QFETCH(QString, outputName);
@@ -223,11 +222,11 @@ void ConversionCommandTest::convertsAndListsBothHalves()
 
     const QString inputPath = WriteInput(inputName, input);
     const QString outputPath = PathOf(outputName);
-    MemoHistory history(*form->Memo1);
-    SeenDialog second;
-    ModalAnswerer answerer({
+    TMemoHistory history(*form_->Memo1);
+    TSeenDialog second;
+    TModalAnswerer answerer({
             TypeInFileDialog(inputPath),
-            Look(second, *form->Memo1, TypeInFileDialog(outputPath)),
+            Look(second, *form_->Memo1, TypeInFileDialog(outputPath)),
     });
     ClickButton1();
 
@@ -242,37 +241,37 @@ void ConversionCommandTest::convertsAndListsBothHalves()
              qPrintable(QStringLiteral("the values read were listed for %1 ms").arg(pause)));
     QCOMPARE(ContentOf(outputPath), bytes);
     QCOMPARE(ContentOf(inputPath), input);
-    QCOMPARE(form->Memo1->toPlainText(), listing);
-    QVERIFY(LastLineInView(*form->Memo1));
+    QCOMPARE(form_->Memo1->toPlainText(), listing);
+    QVERIFY(LastLineInView(*form_->Memo1));
 }
 
-void ConversionCommandTest::cancellingTheFirstChoiceChangesNothing()
+void TConversionCommandTest::cancellingTheFirstChoiceChangesNothing()
 {
-    form->Memo1->setPlainText(QStringLiteral("10\n20"));
-    ModalAnswerer answerer({CancelFileDialog()});
+    form_->Memo1->setPlainText(QStringLiteral("10\n20"));
+    TModalAnswerer answerer({CancelFileDialog()});
     ClickButton1();
 
     QCOMPARE(answerer.StepsLeft(), std::size_t{0});
     QCOMPARE(answerer.Unexpected(), 0);
-    QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("10\n20"));
-    QVERIFY(QDir(folder->path()).isEmpty());
+    QCOMPARE(form_->Memo1->toPlainText(), QStringLiteral("10\n20"));
+    QVERIFY(QDir(folder_->path()).isEmpty());
 }
 
-void ConversionCommandTest::cancellingTheSecondChoiceWritesNothing()
+void TConversionCommandTest::cancellingTheSecondChoiceWritesNothing()
 {
     const QString inputPath = WriteInput(QStringLiteral("values.txt"), "10 20 30\n");
-    ModalAnswerer answerer({TypeInFileDialog(inputPath), CancelFileDialog()});
+    TModalAnswerer answerer({TypeInFileDialog(inputPath), CancelFileDialog()});
     ClickButton1();
 
     QCOMPARE(answerer.StepsLeft(), std::size_t{0});
     QCOMPARE(answerer.Unexpected(), 0);
-    QVERIFY(form->Memo1->toPlainText().isEmpty());
-    QCOMPARE(QDir(folder->path()).entryList(QDir::Files),
+    QVERIFY(form_->Memo1->toPlainText().isEmpty());
+    QCOMPARE(QDir(folder_->path()).entryList(QDir::Files),
              QStringList({QStringLiteral("values.txt")}));
     QCOMPARE(ContentOf(inputPath), QByteArray("10 20 30\n"));
 }
 
-void ConversionCommandTest::malformedValueStopsTheRun_data()
+void TConversionCommandTest::malformedValueStopsTheRun_data()
 {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<bool>("inputExists");
@@ -287,7 +286,7 @@ void ConversionCommandTest::malformedValueStopsTheRun_data()
                                         << "";
 }
 
-void ConversionCommandTest::malformedValueStopsTheRun()
+void TConversionCommandTest::malformedValueStopsTheRun()
 {
     QFETCH(QByteArray, input);
     QFETCH(bool, inputExists);
@@ -296,15 +295,15 @@ void ConversionCommandTest::malformedValueStopsTheRun()
 
     const QString inputPath = inputExists ? WriteInput(QStringLiteral("values.txt"), input)
                                           : PathOf(QStringLiteral("missing.txt"));
-    form->Memo1->setPlainText(QStringLiteral("an earlier list"));
-    MemoHistory history(*form->Memo1);
-    SeenBox box;
-    ModalAnswerer answerer({TypeInFileDialog(inputPath), LookAtBox(box)});
+    form_->Memo1->setPlainText(QStringLiteral("an earlier list"));
+    TMemoHistory history(*form_->Memo1);
+    TSeenBox box;
+    TModalAnswerer answerer({TypeInFileDialog(inputPath), LookAtBox(box)});
     ClickButton1();
 
     QCOMPARE(answerer.StepsLeft(), std::size_t{0});
     QCOMPARE(answerer.Unexpected(), 0); // no second file dialog
-    QCOMPARE(form->Memo1->toPlainText(), memo1);
+    QCOMPARE(form_->Memo1->toPlainText(), memo1);
     QCOMPARE(history.Listings().size(), memo1.isEmpty() ? 0 : 1); // not cleared for a pause
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.caption, QStringLiteral("octets_window_tests"));
@@ -316,22 +315,22 @@ void ConversionCommandTest::malformedValueStopsTheRun()
         QVERIFY2(box.text.contains(QStringLiteral("missing.txt")) && box.text.endsWith(u'.'),
                  qPrintable(box.text));
     }
-    QCOMPARE(QDir(folder->path()).entryList(QDir::Files).size(), inputExists ? 1 : 0);
+    QCOMPARE(QDir(folder_->path()).entryList(QDir::Files).size(), inputExists ? 1 : 0);
 }
 
-void ConversionCommandTest::prefilledSecondChoiceWritesOverTheInput()
+void TConversionCommandTest::prefilledSecondChoiceWritesOverTheInput()
 {
     const QString inputPath = WriteInput(QStringLiteral("values.txt"), "12 0 255\n");
-    ModalAnswerer answerer({TypeInFileDialog(inputPath), AcceptFileDialogAsItIs()});
+    TModalAnswerer answerer({TypeInFileDialog(inputPath), AcceptFileDialogAsItIs()});
     ClickButton1();
 
     QCOMPARE(answerer.StepsLeft(), std::size_t{0});
     QCOMPARE(answerer.Unexpected(), 0);
     QCOMPARE(ContentOf(inputPath), QByteArray("\x0C\x00\xFF", 3));
-    QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("12\n0\n255"));
+    QCOMPARE(form_->Memo1->toPlainText(), QStringLiteral("12\n0\n255"));
 }
 
-void ConversionCommandTest::nextClickOpensWithLastConfirmedPath_data()
+void TConversionCommandTest::nextClickOpensWithLastConfirmedPath_data()
 {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<bool>("writeOutput");
@@ -345,29 +344,29 @@ void ConversionCommandTest::nextClickOpensWithLastConfirmedPath_data()
             << QByteArray("1 2\n") << false << "values.txt";
 }
 
-void ConversionCommandTest::nextClickOpensWithLastConfirmedPath()
+void TConversionCommandTest::nextClickOpensWithLastConfirmedPath()
 {
     QFETCH(QByteArray, input);
     QFETCH(bool, writeOutput);
     QFETCH(QString, remembered);
 
     const QString inputPath = WriteInput(QStringLiteral("values.txt"), input);
-    QDir(folder->path()).mkdir(QStringLiteral("out"));
+    QDir(folder_->path()).mkdir(QStringLiteral("out"));
     const bool malformed = input.contains('x');
-    std::deque<ModalAnswerer::Step> firstRun{TypeInFileDialog(inputPath)};
+    std::deque<TModalAnswerer::TStep> firstRun{TypeInFileDialog(inputPath)};
     if (malformed)
         firstRun.push_back(PressOk());
     else
         firstRun.push_back(writeOutput ? TypeInFileDialog(PathOf(QStringLiteral("out/image.bin")))
                                        : CancelFileDialog());
     {
-        ModalAnswerer answerer(firstRun);
+        TModalAnswerer answerer(firstRun);
         ClickButton1();
         QCOMPARE(answerer.StepsLeft(), std::size_t{0});
     }
 
-    SeenDialog next;
-    ModalAnswerer answerer({Look(next, *form->Memo1, CancelFileDialog())});
+    TSeenDialog next;
+    TModalAnswerer answerer({Look(next, *form_->Memo1, CancelFileDialog())});
     ClickButton1();
     QCOMPARE(answerer.StepsLeft(), std::size_t{0});
     QCOMPARE(answerer.Unexpected(), 0);
@@ -376,7 +375,7 @@ void ConversionCommandTest::nextClickOpensWithLastConfirmedPath()
     QCOMPARE(next.name, expected.fileName());
 }
 
-void ConversionCommandTest::unwritableOutputIsShownAfterListing_data()
+void TConversionCommandTest::unwritableOutputIsShownAfterListing_data()
 {
     QTest::addColumn<bool>("overExistingImage");
     QTest::addColumn<QString>("reason");
@@ -387,7 +386,7 @@ void ConversionCommandTest::unwritableOutputIsShownAfterListing_data()
     QTest::newRow("over an older image, out of room half-way") << true << "fichier trop grand";
 }
 
-void ConversionCommandTest::unwritableOutputIsShownAfterListing()
+void TConversionCommandTest::unwritableOutputIsShownAfterListing()
 {
     QFETCH(bool, overExistingImage);
     QFETCH(QString, reason);
@@ -396,18 +395,18 @@ void ConversionCommandTest::unwritableOutputIsShownAfterListing()
     const QString outputPath = overExistingImage
             ? WriteInput(QStringLiteral("image.bin"), "an older image")
             : inputPath + QStringLiteral("/image.bin");
-    SeenBox box;
+    TSeenBox box;
     QString memo1WhenShown;
-    ModalAnswerer answerer({
+    TModalAnswerer answerer({
             TypeInFileDialog(inputPath),
             TypeInFileDialog(outputPath),
             [&](QWidget& dialog) {
-                memo1WhenShown = form->Memo1->toPlainText();
+                memo1WhenShown = form_->Memo1->toPlainText();
                 LookAtBox(box)(dialog);
             },
     });
     {
-        std::optional<FileSizeLimit> room;
+        std::optional<TFileSizeLimit> room;
         if (overExistingImage)
             room.emplace(1);
         ClickButton1();
@@ -423,12 +422,12 @@ void ConversionCommandTest::unwritableOutputIsShownAfterListing()
     QCOMPARE(ContentOf(inputPath), QByteArray("10 20 30\n"));
     if (overExistingImage)
         QCOMPARE(ContentOf(outputPath), QByteArray("an older image"));
-    QTRY_COMPARE(QApplication::activeWindow(), form.get());
+    QTRY_COMPARE(QApplication::activeWindow(), form_.get());
 }
 
-void ConversionCommandTest::openDialogSettings()
+void TConversionCommandTest::openDialogSettings()
 {
-    const TOpenDialog& dialog = *form->OpenDialog1;
+    const TOpenDialog& dialog = *form_->OpenDialog1;
     QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
     QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptOpen);
     QCOMPARE(dialog.fileMode(), QFileDialog::AnyFile);
@@ -438,10 +437,10 @@ void ConversionCommandTest::openDialogSettings()
     // The toolkit's own title, in the user's language.
     QCOMPARE(dialog.windowTitle(), QCoreApplication::translate("QFileDialog", "Open"));
 
-    SeenDialog first;
-    SeenDialog second;
-    ModalAnswerer answerer({Look(first, *form->Memo1, CancelFileDialog()),
-                            Look(second, *form->Memo1, CancelFileDialog())});
+    TSeenDialog first;
+    TSeenDialog second;
+    TModalAnswerer answerer({Look(first, *form_->Memo1, CancelFileDialog()),
+                             Look(second, *form_->Memo1, CancelFileDialog())});
     ClickButton1();
     ClickButton1();
     QCOMPARE(answerer.StepsLeft(), std::size_t{0});
@@ -450,10 +449,10 @@ void ConversionCommandTest::openDialogSettings()
     QCOMPARE(second.position, second.expectedPosition);
 }
 
-void ConversionCommandTest::readOnlyCheckBoxCarriesOver()
+void TConversionCommandTest::readOnlyCheckBoxCarriesOver()
 {
-    SeenDialog second;
-    const ModalAnswerer::Step tickAndCancel = [](QWidget& dialog) {
+    TSeenDialog second;
+    const TModalAnswerer::TStep tickAndCancel = [](QWidget& dialog) {
         auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("readOnlyCheckBox"));
         QVERIFY(box != nullptr && box->isVisible() && !box->isChecked());
         // On the square: the row is wider than what reacts to a click.
@@ -461,22 +460,22 @@ void ConversionCommandTest::readOnlyCheckBoxCarriesOver()
         QVERIFY(box->isChecked());
         CancelFileDialog()(dialog);
     };
-    ModalAnswerer answerer({tickAndCancel, Look(second, *form->Memo1, CancelFileDialog())});
+    TModalAnswerer answerer({tickAndCancel, Look(second, *form_->Memo1, CancelFileDialog())});
     ClickButton1();
     ClickButton1();
     QCOMPARE(answerer.StepsLeft(), std::size_t{0});
     QVERIFY(second.checkBoxChecked);
 }
 
-void ConversionCommandTest::fileDialogKeepsNothingBetweenRuns()
+void TConversionCommandTest::fileDialogKeepsNothingBetweenRuns()
 {
     const QString qtSettings =
             QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
             + QStringLiteral("/QtProject.conf");
     QFile::remove(qtSettings);
-    ModalAnswerer answerer({TypeInFileDialog(PathOf(QStringLiteral("missing.txt"))), PressOk()});
+    TModalAnswerer answerer({TypeInFileDialog(PathOf(QStringLiteral("missing.txt"))), PressOk()});
     ClickButton1();
     QCOMPARE(answerer.StepsLeft(), std::size_t{0});
-    form.reset(); // the dialog saves what it remembers as it goes
+    form_.reset(); // the dialog saves what it remembers as it goes
     QVERIFY2(!QFile::exists(qtSettings), "the file dialog left its history in Qt's settings");
 }

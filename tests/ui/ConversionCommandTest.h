@@ -1,13 +1,12 @@
 #pragma once
 
-#include "Unit1.h"
+#include "WindowTest.h"
 
-#include <QObject>
 #include <QTemporaryDir>
 
 #include <memory>
 
-class ConversionCommandTest : public QObject {
+class TConversionCommandTest : public TWindowTest {
     Q_OBJECT
 
 private slots:
@@ -34,6 +33,5 @@ private:
     QString WriteInput(const QString& name, const QByteArray& content) const;
     void ClickButton1();
 
-    std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<QTemporaryDir> folder_;
 };

@@ -1,7 +1,7 @@
 #include "ErrorDisplayTest.h"
 
-#include "Application.h"
 #include "ConvertErrors.h"
+#include "ErrorDisplay.h"
 #include "ModalAnswerer.h"
 #include "Unit1.h"
 
@@ -13,13 +13,13 @@
 #include <new>
 #include <stdexcept>
 
-using Failure = std::function<void()>;
-Q_DECLARE_METATYPE(Failure)
+using TFailure = std::function<void()>;
+Q_DECLARE_METATYPE(TFailure)
 
 namespace {
 
 // What an error box showed.
-struct SeenBox {
+struct TSeenBox {
     QString caption;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -29,7 +29,7 @@ struct SeenBox {
     bool mouseGrabbed = true;
 };
 
-ModalAnswerer::Step LookAndPressOk(SeenBox& seen)
+TModalAnswerer::TStep LookAndPressOk(TSeenBox& seen)
 {
     return [&seen](QWidget& dialog) {
         if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
@@ -47,38 +47,26 @@ ModalAnswerer::Step LookAndPressOk(SeenBox& seen)
 
 // A component whose own event handler lets the failure escape, as a handler written
 // without the guard would.
-class UnguardedWidget : public QWidget {
+class TUnguardedWidget : public QWidget {
 public:
-    UnguardedWidget(QWidget* parent, Failure failure)
+    TUnguardedWidget(QWidget* parent, TFailure failure)
         : QWidget(parent)
-        , failure(std::move(failure))
+        , failure_(std::move(failure))
     {
     }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent*) override { failure(); }
+    void mouseReleaseEvent(QMouseEvent*) override { failure_(); }
 
 private:
-    Failure failure;
+    TFailure failure_;
 };
 
 } // namespace
 
-void ErrorDisplayTest::init()
+void TErrorDisplayTest::failureShownOnceAndWindowCarriesOn_data()
 {
-    form = std::make_unique<TForm1>();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
-}
-
-void ErrorDisplayTest::cleanup()
-{
-    form.reset();
-}
-
-void ErrorDisplayTest::failureShownOnceAndWindowCarriesOn_data()
-{
-    QTest::addColumn<Failure>("failure");
+    QTest::addColumn<TFailure>("failure");
     QTest::addColumn<bool>("guarded");
     QTest::addColumn<QString>("text");
 
@@ -86,47 +74,46 @@ void ErrorDisplayTest::failureShownOnceAndWindowCarriesOn_data()
         throw EConvertError("'x2' n'est pas une valeur entière correcte");
     };
     QTest::newRow("conversion error in a guarded handler")
-            << Failure(conversionError) << true << "'x2' n'est pas une valeur entière correcte.";
+            << TFailure(conversionError) << true << "'x2' n'est pas une valeur entière correcte.";
     QTest::newRow("conversion error escaping an unguarded handler")
-            << Failure(conversionError) << false << "'x2' n'est pas une valeur entière correcte.";
+            << TFailure(conversionError) << false << "'x2' n'est pas une valeur entière correcte.";
     QTest::newRow("period added after a period")
-            << Failure([] { throw std::runtime_error("Fin."); }) << true << "Fin..";
-    QTest::newRow("markup shown as it stands") << Failure([] {
+            << TFailure([] { throw std::runtime_error("Fin."); }) << true << "Fin..";
+    QTest::newRow("markup shown as it stands") << TFailure([] {
         throw EConvertError("'<b>1</b>' n'est pas une valeur entière correcte");
     }) << true << "'<b>1</b>' n'est pas une valeur entière correcte.";
-    QTest::newRow("file error") << Failure([] {
+    QTest::newRow("file error") << TFailure([] {
         throw EFileError("Impossible d'ouvrir « /x » : fichier introuvable");
     }) << true << "Impossible d'ouvrir « /x » : fichier introuvable.";
     QTest::newRow("out of memory")
-            << Failure([] { throw std::bad_alloc(); }) << true << "Mémoire insuffisante.";
+            << TFailure([] { throw std::bad_alloc(); }) << true << "Mémoire insuffisante.";
     QTest::newRow("not a std::exception in a guarded handler")
-            << Failure([] { throw 42; }) << true << "Une erreur inattendue s'est produite.";
+            << TFailure([] { throw 42; }) << true << "Une erreur inattendue s'est produite.";
     QTest::newRow("not a std::exception escaping an unguarded handler")
-            << Failure([] { throw 42; }) << false << "Une erreur inattendue s'est produite.";
+            << TFailure([] { throw 42; }) << false << "Une erreur inattendue s'est produite.";
 }
 
-void ErrorDisplayTest::failureShownOnceAndWindowCarriesOn()
+void TErrorDisplayTest::failureShownOnceAndWindowCarriesOn()
 {
-    QFETCH(Failure, failure);
+    QFETCH(TFailure, failure);
     QFETCH(bool, guarded);
     QFETCH(QString, text);
 
     // The handler grabs the mouse first: the box must still be usable.
-    UnguardedWidget* failing = nullptr;
-    const Failure grabAndFail = [&failing, failure] {
+    TUnguardedWidget* failing = nullptr;
+    const TFailure grabAndFail = [&failing, failure] {
         failing->grabMouse();
         failure();
     };
-    failing = new UnguardedWidget(
-            form.get(),
-            guarded ? Failure([grabAndFail] { TApplication::RunGuarded(grabAndFail); })
-                    : grabAndFail);
+    failing = new TUnguardedWidget(form_.get(),
+                                   guarded ? TFailure([grabAndFail] { RunGuarded(grabAndFail); })
+                                           : grabAndFail);
     failing->setGeometry(0, 0, 20, 20);
     failing->show();
-    form->Memo2->setFocus();
+    form_->Memo2->setFocus();
 
-    SeenBox seen;
-    ModalAnswerer answerer({LookAndPressOk(seen)});
+    TSeenBox seen;
+    TModalAnswerer answerer({LookAndPressOk(seen)});
     QTest::mouseClick(failing, Qt::LeftButton);
 
     QCOMPARE(answerer.StepsLeft(), std::size_t{0});
@@ -140,30 +127,28 @@ void ErrorDisplayTest::failureShownOnceAndWindowCarriesOn()
     QVERIFY2(!seen.mouseGrabbed, "the mouse grab was not let go before the box opened");
 
     // The window carries on, active again, and takes input.
-    QTRY_COMPARE(QApplication::activeWindow(), form.get());
-    QCOMPARE(QApplication::focusWidget(), form->Memo2);
-    QTest::keyClicks(form->Memo2, QStringLiteral("ok"));
-    QCOMPARE(form->Memo2->toPlainText(), QStringLiteral("ok"));
+    QTRY_COMPARE(QApplication::activeWindow(), form_.get());
+    QCOMPARE(QApplication::focusWidget(), form_->Memo2);
+    QTest::keyClicks(form_->Memo2, QStringLiteral("ok"));
+    QCOMPARE(form_->Memo2->toPlainText(), QStringLiteral("ok"));
 }
 
-void ErrorDisplayTest::secondFailureWhileBoxOpenStacksNoBox()
+void TErrorDisplayTest::secondFailureWhileBoxOpenStacksNoBox()
 {
     int boxesOpen = 0;
     QWidget* firstBox = nullptr;
     QWidget* activeAfterSecondFailure = nullptr;
-    const ModalAnswerer::Step failAgainThenOk = [&](QWidget& box) {
+    const TModalAnswerer::TStep failAgainThenOk = [&](QWidget& box) {
         firstBox = &box;
-        TApplication::RunGuarded(
-                [] { throw EConvertError("'y' n'est pas une valeur entière correcte"); });
+        RunGuarded([] { throw EConvertError("'y' n'est pas une valeur entière correcte"); });
         activeAfterSecondFailure = QApplication::activeModalWidget();
         for (QWidget* window : QApplication::topLevelWidgets())
             boxesOpen +=
                     qobject_cast<QMessageBox*>(window) != nullptr && window->isVisible() ? 1 : 0;
         PressOk()(box);
     };
-    ModalAnswerer answerer({failAgainThenOk});
-    TApplication::RunGuarded(
-            [] { throw EConvertError("'x' n'est pas une valeur entière correcte"); });
+    TModalAnswerer answerer({failAgainThenOk});
+    RunGuarded([] { throw EConvertError("'x' n'est pas une valeur entière correcte"); });
 
     QCOMPARE(answerer.StepsLeft(), std::size_t{0});
     QCOMPARE(answerer.Unexpected(), 0);

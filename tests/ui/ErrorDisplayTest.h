@@ -1,22 +1,12 @@
 #pragma once
 
-#include <QObject>
+#include "WindowTest.h"
 
-#include "Unit1.h"
-
-#include <memory>
-
-class ErrorDisplayTest : public QObject {
+class TErrorDisplayTest : public TWindowTest {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void failureShownOnceAndWindowCarriesOn_data();
     void failureShownOnceAndWindowCarriesOn();
     void secondFailureWhileBoxOpenStacksNoBox();
-
-private:
-    std::unique_ptr<TForm1> form;
 };

@@ -29,37 +29,25 @@ QRect ClientGeometry(const TForm1& form, const QWidget& component)
 
 } // namespace
 
-void MainWindowTest::init()
+void TMainWindowTest::window()
 {
-    form = std::make_unique<TForm1>();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
-}
-
-void MainWindowTest::cleanup()
-{
-    form.reset();
-}
-
-void MainWindowTest::window()
-{
-    QCOMPARE(form->objectName(), QStringLiteral("Form1"));
-    QCOMPARE(form->windowTitle(), QStringLiteral("Form1"));
+    QCOMPARE(form_->objectName(), QStringLiteral("Form1"));
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Form1"));
     // The offscreen platform draws a thin decoration of its own, as a window manager
     // would: the outer frame, not the client area, has the designed size.
-    QCOMPARE(form->frameGeometry(), QRect(286, 327, 435, 300));
-    QVERIFY(form->geometry() != form->frameGeometry());
-    const Qt::WindowFlags flags = form->windowFlags();
+    QCOMPARE(form_->frameGeometry(), QRect(286, 327, 435, 300));
+    QVERIFY(form_->geometry() != form_->frameGeometry());
+    const Qt::WindowFlags flags = form_->windowFlags();
     QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
-    QCOMPARE(form->backgroundRole(), QPalette::Window);
-    QVERIFY(form->OpenDialog1 != nullptr);
-    QCOMPARE(form->OpenDialog1->parent(), form.get());
-    QVERIFY(!form->OpenDialog1->isVisible());
+    QCOMPARE(form_->backgroundRole(), QPalette::Window);
+    QVERIFY(form_->OpenDialog1 != nullptr);
+    QCOMPARE(form_->OpenDialog1->parent(), form_.get());
+    QVERIFY(!form_->OpenDialog1->isVisible());
 }
 
-void MainWindowTest::components_data()
+void TMainWindowTest::components_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
@@ -71,15 +59,15 @@ void MainWindowTest::components_data()
     QTest::newRow("Memo3, right") << "Memo3" << QRect(192, 72, 113, 97) << false;
 }
 
-void MainWindowTest::components()
+void TMainWindowTest::components()
 {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
     QFETCH(bool, readOnly);
 
-    QWidget* component = Component(*form, name);
+    QWidget* component = Component(*form_, name);
     QVERIFY(component != nullptr);
-    QCOMPARE(ClientGeometry(*form, *component), geometry);
+    QCOMPARE(ClientGeometry(*form_, *component), geometry);
     QVERIFY(component->isVisible());
     QCOMPARE(component->focusPolicy(), Qt::StrongFocus);
     QCOMPARE(component->font().family(), QStringLiteral("MS Sans Serif"));
@@ -110,12 +98,12 @@ void MainWindowTest::components()
     }
 }
 
-void MainWindowTest::firstFocusInMemo1()
+void TMainWindowTest::firstFocusInMemo1()
 {
-    QCOMPARE(QApplication::focusWidget(), form->Memo1);
+    QCOMPARE(QApplication::focusWidget(), form_->Memo1);
 }
 
-void MainWindowTest::tabMovesFocus_data()
+void TMainWindowTest::tabMovesFocus_data()
 {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
@@ -130,55 +118,55 @@ void MainWindowTest::tabMovesFocus_data()
                                          << "Memo1";
 }
 
-void MainWindowTest::tabMovesFocus()
+void TMainWindowTest::tabMovesFocus()
 {
     QFETCH(QString, from);
     QFETCH(QString, to);
 
-    QWidget* start = Component(*form, from);
+    QWidget* start = Component(*form_, from);
     start->setFocus(Qt::TabFocusReason);
     QCOMPARE(QApplication::focusWidget(), start);
     QTest::keyClick(start, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), Component(*form, to));
+    QCOMPARE(QApplication::focusWidget(), Component(*form_, to));
     if (auto* memo = qobject_cast<QPlainTextEdit*>(start))
         QVERIFY2(memo->toPlainText().isEmpty(), "Tab typed a character");
 }
 
-void MainWindowTest::memo1RefusesTypingButCopies()
+void TMainWindowTest::memo1RefusesTypingButCopies()
 {
-    form->Memo1->appendPlainText(QStringLiteral("12"));
-    QTest::keyClicks(form->Memo1, QStringLiteral("ab"));
-    QTest::keyClick(form->Memo1, Qt::Key_Return);
-    QTest::keyClick(form->Memo1, Qt::Key_Backspace);
-    QTest::keyClick(form->Memo1, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("12"));
+    form_->Memo1->appendPlainText(QStringLiteral("12"));
+    QTest::keyClicks(form_->Memo1, QStringLiteral("ab"));
+    QTest::keyClick(form_->Memo1, Qt::Key_Return);
+    QTest::keyClick(form_->Memo1, Qt::Key_Backspace);
+    QTest::keyClick(form_->Memo1, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form_->Memo1->toPlainText(), QStringLiteral("12"));
 
     QApplication::clipboard()->clear();
-    QTest::keyClick(form->Memo1, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(form->Memo1, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(form_->Memo1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form_->Memo1, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("12"));
 }
 
-void MainWindowTest::memo2And3TakeLines_data()
+void TMainWindowTest::memo2And3TakeLines_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("Memo2") << "Memo2";
     QTest::newRow("Memo3") << "Memo3";
 }
 
-void MainWindowTest::memo2And3TakeLines()
+void TMainWindowTest::memo2And3TakeLines()
 {
     QFETCH(QString, name);
-    auto* memo = qobject_cast<QPlainTextEdit*>(Component(*form, name));
+    auto* memo = qobject_cast<QPlainTextEdit*>(Component(*form_, name));
     memo->setFocus();
     QTest::keyClicks(memo, QStringLiteral("ab"));
     QTest::keyClick(memo, Qt::Key_Return);
     QTest::keyClicks(memo, QStringLiteral("c"));
     QCOMPARE(memo->toPlainText(), QStringLiteral("ab\nc"));
-    QVERIFY(form->Memo1->toPlainText().isEmpty());
+    QVERIFY(form_->Memo1->toPlainText().isEmpty());
 }
 
-void MainWindowTest::buttonPress_data()
+void TMainWindowTest::buttonPress_data()
 {
     QTest::addColumn<QString>("focused");
     QTest::addColumn<int>("key"); // 0: a mouse click on the button
@@ -193,27 +181,27 @@ void MainWindowTest::buttonPress_data()
     QTest::newRow("Space in Memo3") << "Memo3" << int(Qt::Key_Space) << 0;
 }
 
-void MainWindowTest::buttonPress()
+void TMainWindowTest::buttonPress()
 {
     QFETCH(QString, focused);
     QFETCH(int, key);
     QFETCH(int, clicks);
 
-    QWidget* target = Component(*form, focused);
+    QWidget* target = Component(*form_, focused);
     target->setFocus();
-    QSignalSpy clicked(form->Button1, &QPushButton::clicked);
+    QSignalSpy clicked(form_->Button1, &QPushButton::clicked);
     // A click starts the conversion, whose file dialog is cancelled here.
-    std::deque<ModalAnswerer::Step> cancels(static_cast<std::size_t>(clicks), CancelFileDialog());
-    ModalAnswerer answerer(cancels);
+    std::deque<TModalAnswerer::TStep> cancels(static_cast<std::size_t>(clicks), CancelFileDialog());
+    TModalAnswerer answerer(cancels);
     if (key == 0)
-        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QTest::mouseClick(form_->Button1, Qt::LeftButton);
     else
         QTest::keyClick(target, Qt::Key(key));
     QCOMPARE(clicked.count(), clicks);
     QCOMPARE(answerer.Unexpected(), 0);
 }
 
-void MainWindowTest::smallWindowScrollsAndMovesNothing_data()
+void TMainWindowTest::smallWindowScrollsAndMovesNothing_data()
 {
     QTest::addColumn<QSize>("clientSize");
     QTest::addColumn<bool>("horizontalBar");
@@ -227,32 +215,32 @@ void MainWindowTest::smallWindowScrollsAndMovesNothing_data()
     QTest::newRow("too small both ways") << QSize(200, 150) << true << true;
 }
 
-void MainWindowTest::smallWindowScrollsAndMovesNothing()
+void TMainWindowTest::smallWindowScrollsAndMovesNothing()
 {
     QFETCH(QSize, clientSize);
     QFETCH(bool, horizontalBar);
     QFETCH(bool, verticalBar);
 
-    const QRect memo1Before = ClientGeometry(*form, *form->Memo1);
-    form->resize(clientSize);
-    auto* area = form->findChild<QScrollArea*>();
+    const QRect memo1Before = ClientGeometry(*form_, *form_->Memo1);
+    form_->resize(clientSize);
+    auto* area = form_->findChild<QScrollArea*>();
     QVERIFY(area != nullptr);
     QTRY_COMPARE(area->size(), clientSize);
     QTRY_COMPARE(area->horizontalScrollBar()->isVisible(), horizontalBar);
     QTRY_COMPARE(area->verticalScrollBar()->isVisible(), verticalBar);
-    QCOMPARE(ClientGeometry(*form, *form->Memo1), memo1Before);
-    QCOMPARE(form->Memo1->size(), QSize(193, 89));
+    QCOMPARE(ClientGeometry(*form_, *form_->Memo1), memo1Before);
+    QCOMPARE(form_->Memo1->size(), QSize(193, 89));
 
     if (verticalBar) {
         area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
-        QVERIFY2(ClientGeometry(*form, *form->Memo1).bottom() < clientSize.height(),
+        QVERIFY2(ClientGeometry(*form_, *form_->Memo1).bottom() < clientSize.height(),
                  "scrolling down does not bring Memo1 into view");
     }
 }
 
-void MainWindowTest::closingEndsTheEventLoop()
+void TMainWindowTest::closingEndsTheEventLoop()
 {
-    QTimer::singleShot(0, form.get(), [this] { form->close(); });
+    QTimer::singleShot(0, form_.get(), [this] { form_->close(); });
     // Bounded: should closing not end the loop, this ends it with another code.
     QTimer guard;
     guard.setSingleShot(true);
@@ -260,5 +248,5 @@ void MainWindowTest::closingEndsTheEventLoop()
     guard.start(5000);
     const int exitCode = QApplication::exec();
     QCOMPARE(exitCode, 0);
-    QVERIFY(!form->isVisible());
+    QVERIFY(!form_->isVisible());
 }

@@ -1,18 +1,11 @@
 #pragma once
 
-#include <QObject>
+#include "WindowTest.h"
 
-#include "Unit1.h"
-
-#include <memory>
-
-class MainWindowTest : public QObject {
+class TMainWindowTest : public TWindowTest {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void window();
     void components_data();
     void components();
@@ -27,7 +20,4 @@ private slots:
     void smallWindowScrollsAndMovesNothing_data();
     void smallWindowScrollsAndMovesNothing();
     void closingEndsTheEventLoop();
-
-private:
-    std::unique_ptr<TForm1> form;
 };

@@ -8,14 +8,14 @@
 #include <QPushButton>
 #include <QTest>
 
-ModalAnswerer::ModalAnswerer(std::deque<Step> steps)
-    : steps(std::move(steps))
+TModalAnswerer::TModalAnswerer(std::deque<TStep> steps)
+    : steps_(std::move(steps))
 {
-    connect(&timer, &QTimer::timeout, this, &ModalAnswerer::Poll);
-    timer.start(20);
+    connect(&timer_, &QTimer::timeout, this, &TModalAnswerer::Poll);
+    timer_.start(20);
 }
 
-void ModalAnswerer::Poll()
+void TModalAnswerer::Poll()
 {
     QWidget* dialog = QApplication::activeModalWidget();
     if (dialog == nullptr || !dialog->isVisible())
@@ -23,33 +23,33 @@ void ModalAnswerer::Poll()
     // A person answers a dialog once it has the focus; the file dialog, for one, takes
     // a typed name over its list's selection only when its name field has the focus.
     // A dialog that never gets the focus is answered all the same after a while.
-    if (dialog != waitingFor) {
-        waitingFor = dialog;
-        waitingSince.start();
+    if (dialog != waitingFor_) {
+        waitingFor_ = dialog;
+        waitingSince_.start();
     }
-    if (!dialog->isActiveWindow() && waitingSince.elapsed() < 5000)
+    if (!dialog->isActiveWindow() && waitingSince_.elapsed() < 5000)
         return;
-    waitingFor = nullptr;
-    // A step may open nothing modal itself, but the timer must not answer twice.
-    timer.stop();
-    if (!steps.empty()) {
-        const Step step = std::move(steps.front());
-        steps.pop_front();
+    waitingFor_ = nullptr;
+    // A step may open nothing modal itself, but the timer_ must not answer twice.
+    timer_.stop();
+    if (!steps_.empty()) {
+        const TStep step = std::move(steps_.front());
+        steps_.pop_front();
         step(*dialog);
     } else {
-        ++unexpected;
+        ++unexpected_;
     }
     if (dialog == QApplication::activeModalWidget() && dialog->isVisible()) {
-        ++unexpected;
+        ++unexpected_;
         if (auto* modal = qobject_cast<QDialog*>(dialog))
             modal->reject();
         else
             dialog->close();
     }
-    timer.start();
+    timer_.start();
 }
 
-ModalAnswerer::Step TypeInFileDialog(const QString& path)
+TModalAnswerer::TStep TypeInFileDialog(const QString& path)
 {
     return [path](QWidget& dialog) {
         auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -61,7 +61,7 @@ ModalAnswerer::Step TypeInFileDialog(const QString& path)
     };
 }
 
-ModalAnswerer::Step AcceptFileDialogAsItIs()
+TModalAnswerer::TStep AcceptFileDialogAsItIs()
 {
     return [](QWidget& dialog) {
         auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -71,7 +71,7 @@ ModalAnswerer::Step AcceptFileDialogAsItIs()
     };
 }
 
-ModalAnswerer::Step CancelFileDialog()
+TModalAnswerer::TStep CancelFileDialog()
 {
     return [](QWidget& dialog) {
         auto* fileDialog = qobject_cast<QFileDialog*>(&dialog);
@@ -80,7 +80,7 @@ ModalAnswerer::Step CancelFileDialog()
     };
 }
 
-ModalAnswerer::Step PressOk()
+TModalAnswerer::TStep PressOk()
 {
     return [](QWidget& dialog) {
         auto* box = qobject_cast<QMessageBox*>(&dialog);

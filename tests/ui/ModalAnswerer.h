@@ -14,28 +14,28 @@ class QWidget;
 // QApplication::activeModalWidget() from a timer: each step looks at one dialog and
 // closes it. A dialog that a step left open, or that comes when no step is left, is
 // closed and counted as unexpected, so that no test ever waits for a person.
-class ModalAnswerer : public QObject {
+class TModalAnswerer : public QObject {
 public:
-    using Step = std::function<void(QWidget& dialog)>;
+    using TStep = std::function<void(QWidget& dialog)>;
 
-    explicit ModalAnswerer(std::deque<Step> steps = {});
+    explicit TModalAnswerer(std::deque<TStep> steps = {});
 
     // Steps not used yet: a dialog that should have come did not.
-    std::size_t StepsLeft() const { return steps.size(); }
-    int Unexpected() const { return unexpected; }
+    std::size_t StepsLeft() const { return steps_.size(); }
+    int Unexpected() const { return unexpected_; }
 
 private:
     void Poll();
 
-    QTimer timer;
-    std::deque<Step> steps;
-    int unexpected = 0;
-    QPointer<QWidget> waitingFor;
-    QElapsedTimer waitingSince;
+    QTimer timer_;
+    std::deque<TStep> steps_;
+    int unexpected_ = 0;
+    QPointer<QWidget> waitingFor_;
+    QElapsedTimer waitingSince_;
 };
 
 // Steps for the file dialog and the error box.
-ModalAnswerer::Step TypeInFileDialog(const QString& path);
-ModalAnswerer::Step AcceptFileDialogAsItIs();
-ModalAnswerer::Step CancelFileDialog();
-ModalAnswerer::Step PressOk();
+TModalAnswerer::TStep TypeInFileDialog(const QString& path);
+TModalAnswerer::TStep AcceptFileDialogAsItIs();
+TModalAnswerer::TStep CancelFileDialog();
+TModalAnswerer::TStep PressOk();

@@ -1,6 +1,6 @@
 // Runs the window's test suites on the program's own application object, so that its
 // error display, title and translations are the real ones.
-//   octets_window_tests [Suite [QtTest arguments...]]
+//   octets_window_tests [TSuite [QtTest arguments...]]
 
 #include "Application.h"
 #include "ApplicationTitleTest.h"
@@ -16,7 +16,10 @@
 int main(int argc, char* argv[])
 {
     TApplication application(argc, argv);
-    QStringList arguments = QCoreApplication::arguments();
+    // Read from argv itself: the application object is given only the program's name.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
     QString only;
     if (arguments.size() > 1 && !arguments.at(1).startsWith(u'-')) {
         only = arguments.at(1);
@@ -24,10 +27,10 @@ int main(int argc, char* argv[])
     }
 
     std::vector<std::unique_ptr<QObject>> suites;
-    suites.push_back(std::make_unique<ApplicationTitleTest>());
-    suites.push_back(std::make_unique<MainWindowTest>());
-    suites.push_back(std::make_unique<ErrorDisplayTest>());
-    suites.push_back(std::make_unique<ConversionCommandTest>());
+    suites.push_back(std::make_unique<TApplicationTitleTest>());
+    suites.push_back(std::make_unique<TMainWindowTest>());
+    suites.push_back(std::make_unique<TErrorDisplayTest>());
+    suites.push_back(std::make_unique<TConversionCommandTest>());
 
     int failures = 0;
     for (const auto& suite : suites) {

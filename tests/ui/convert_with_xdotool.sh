@@ -24,8 +24,7 @@ dialog_visible() {
     xdotool search --onlyvisible --name '^(Open|Ouvrir)$' >/dev/null 2>&1
 }
 
-# Button1 spans 128..281 x 24..49 of the client area.
-xdotool mousemove --window "$window" 200 36 click 1
+click_in "$window" "$button1_at"
 retry_for 10 dialog_visible || { echo "the first file dialog did not open" >&2; exit 1; }
 sleep 0.3 # the name field takes the focus once the dialog is active
 xdotool type --delay 10 "$input"
@@ -41,8 +40,7 @@ expected_bytes="0a141e"
 retry_for 5 eval '[[ $(od -An -tx1 "$input" | tr -d " \n") == "$expected_bytes" ]]' \
     || { echo "the file holds $(od -An -tx1 "$input"), expected $expected_bytes" >&2; exit 1; }
 
-# Memo1 spans 48..241 x 176..265.
-xdotool mousemove --window "$window" 140 220 click 1
+click_in "$window" "$memo1_at"
 xdotool key ctrl+a ctrl+c
 memo1=""
 read_memo1() {

@@ -13,7 +13,7 @@ app=$!
 x11_pids+=("$app")
 window=$(wait_for_window Form1)
 
-expected="286 327 435 300"
+expected=$form1_frame
 # The client area is fitted once the window manager has drawn its frame.
 if ! retry_for 5 eval '[[ $(frame_geometry "$window") == "$expected" ]]'; then
     echo "outer frame is $(frame_geometry "$window"), expected $expected (left top width height)" >&2

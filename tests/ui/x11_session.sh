@@ -6,10 +6,13 @@
 #   wait_for_window NAME       prints the id of the visible window captioned NAME
 #   frame_window WINDOW        prints the id of the frame the window manager put round it
 #   frame_geometry WINDOW      prints "left top width height" of that outer frame
+# and window_layout.sh, where the window's parts stand.
 
 for tool in Xvfb openbox xdotool xwininfo xprop; do
     command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/deps.sh test" >&2; exit 1; }
 done
+
+source "$(dirname "${BASH_SOURCE[0]}")/window_layout.sh"
 
 x11_pids=()
 x11_scratch=$(mktemp -d)
