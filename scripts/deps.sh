@@ -17,6 +17,7 @@ test_packages=(
     xvfb xauth openbox xdotool x11-utils xclip imagemagick
     desktop-file-utils appstream dpkg-dev file
     time python3 util-linux hyperfine
+    dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 libx11-dev
 )
 
 wanted=("${build_packages[@]}")

@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QSettings>
 
+#include <csignal>
+
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
@@ -16,6 +18,11 @@ TApplication::TApplication(int& argc, char** argv)
     // settings are sent where they can be neither written nor read.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+    // A write past the file size limit, or into a pipe whose reader has gone, would
+    // otherwise end the program by a signal, silently and with a hidden temporary
+    // file left behind; ignored, the write fails and the error box says why.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
     // The display name stays unset: Qt would append it to every window's caption.
     setApplicationName(ApplicationTitle(applicationFilePath()));
     setWindowIcon(LoadMainIcon());

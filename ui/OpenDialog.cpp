@@ -1,9 +1,14 @@
 #include "OpenDialog.h"
 
+#include "LetGoOfInput.h"
 #include "WindowTexts.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QScreen>
 
 namespace {
@@ -16,30 +21,30 @@ QSize DecorationSize(const QWidget& window)
 } // namespace
 
 TOpenDialog::TOpenDialog(QWidget* parent)
-    : QFileDialog(parent)
+    : QWidget(parent)
 {
-    setOption(QFileDialog::DontUseNativeDialog);
-    setOption(QFileDialog::DontConfirmOverwrite);
-    setAcceptMode(QFileDialog::AcceptOpen);
-    setFileMode(QFileDialog::AnyFile);
-    setWindowModality(Qt::ApplicationModal);
-
-    // Its state carries over between openings because the dialog lives as long as the
-    // window that owns it.
-    auto* readOnly = new QCheckBox(WindowTexts::ReadOnlyBox(), this);
-    readOnly->setObjectName(QStringLiteral("readOnlyCheckBox"));
-    if (auto* grid = qobject_cast<QGridLayout*>(layout()))
-        grid->addWidget(readOnly, grid->rowCount(), 1);
+    // A component, not a part of the window's face: hidden before the window is
+    // shown, it stays hidden when the window is.
+    hide();
 }
 
 bool TOpenDialog::Execute()
 {
-    // Also clears a name typed before an earlier cancel.
-    selectFile(confirmedPath_);
-    PlaceOnScreen();
-    if (exec() != QDialog::Accepted)
+    QFileDialog& dialog = Dialog();
+    const QPointer<QWidget> previouslyActive =
+            QApplication::activeWindow() != nullptr ? QApplication::activeWindow() : window();
+    PrepareOpening(dialog);
+    PlaceOnScreen(dialog);
+    const bool confirmed = dialog.exec() == QDialog::Accepted;
+    readOnly_ = readOnlyBox_->isChecked();
+    // The name field's completion list can outlive the dialog on a slow machine and
+    // would then take the next click on the window for itself.
+    LetGoOfInput();
+    if (previouslyActive != nullptr)
+        previouslyActive->activateWindow();
+    if (!confirmed)
         return false;
-    const QStringList chosen = selectedFiles();
+    const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty())
         return false;
     confirmedPath_ = chosen.constFirst();
@@ -51,18 +56,53 @@ QString TOpenDialog::FileName() const
     return confirmedPath_;
 }
 
-void TOpenDialog::PlaceOnScreen()
+QFileDialog& TOpenDialog::Dialog()
 {
-    if (!testAttribute(Qt::WA_Resized))
-        adjustSize();
+    if (dialog_ != nullptr)
+        return *dialog_;
+    // A child of the component, so a dialog of the window: modal over it, and gone
+    // with it.
+    dialog_ = new QFileDialog(this);
+    dialog_->setOption(QFileDialog::DontUseNativeDialog);
+    dialog_->setOption(QFileDialog::DontConfirmOverwrite);
+    dialog_->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog_->setFileMode(QFileDialog::AnyFile);
+    dialog_->setWindowModality(Qt::ApplicationModal);
+
+    readOnlyBox_ = new QCheckBox(WindowTexts::ReadOnlyBox(QLocale::system()), dialog_);
+    readOnlyBox_->setObjectName(QStringLiteral("readOnlyCheckBox"));
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog_->layout()))
+        grid->addWidget(readOnlyBox_, grid->rowCount(), 1);
+    return *dialog_;
+}
+
+void TOpenDialog::PrepareOpening(QFileDialog& dialog)
+{
+    readOnlyBox_->setChecked(readOnly_);
+    if (!confirmedPath_.isEmpty()) {
+        // Also replaces a name typed before an earlier cancel.
+        dialog.selectFile(confirmedPath_);
+        return;
+    }
+    // Qt keeps a name typed before a cancel, and the folder last visited by any file
+    // dialog of the process; with no path confirmed yet the dialog opens empty where
+    // the program was started. Qt offers no call that empties the name field.
+    dialog.setDirectory(QDir::currentPath());
+    if (auto* nameField = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        nameField->clear();
+}
+
+void TOpenDialog::PlaceOnScreen(QFileDialog& dialog)
+{
+    if (!dialog.testAttribute(Qt::WA_Resized))
+        dialog.adjustSize();
     // Before its first showing the dialog's own decoration is unknown; the window
-    // manager frames its owner the same way.
-    QSize decoration = DecorationSize(*this);
-    if (decoration.isNull() && parentWidget() != nullptr)
-        decoration = DecorationSize(*parentWidget()->window());
-    const QSize outer = size() + decoration;
-    const QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : this->screen();
-    const QRect area = screen->geometry();
-    move(area.left() + (area.width() - outer.width()) / 2,
-         area.top() + (area.height() - outer.height()) / 3);
+    // manager frames the window the same way.
+    QSize decoration = DecorationSize(dialog);
+    if (decoration.isNull())
+        decoration = DecorationSize(*window());
+    const QSize outer = dialog.size() + decoration;
+    const QRect area = window()->screen()->geometry();
+    dialog.move(area.left() + (area.width() - outer.width()) / 2,
+                area.top() + (area.height() - outer.height()) / 3);
 }

@@ -4,10 +4,10 @@
 #include "ByteImage.h"
 #include "DesignFont.h"
 #include "ErrorDisplay.h"
-#include "LetGoOfInput.h"
 #include "MemoListing.h"
 #include "OuterFrame.h"
 #include "ValueList.h"
+#include "WindowTexts.h"
 #include "ui_Unit1.h"
 
 #include <QFile>
@@ -40,6 +40,10 @@ TForm1::TForm1(QWidget* parent)
     Memo2 = description.Memo2;
     Memo3 = description.Memo3;
 
+    Memo1->setAccessibleName(WindowTexts::Memo1Name());
+    Memo2->setAccessibleName(WindowTexts::Memo2Name());
+    Memo3->setAccessibleName(WindowTexts::Memo3Name());
+
     PinDesignFont(*this);
     PlaceOuterFrame(*this, property("outerFrame").toRect());
     Memo1->setFocus();
@@ -60,9 +64,6 @@ void TForm1::Button1Click()
             ReadValueList(FileSystemName(OpenDialog1->FileName()), buffer, listing.Sink());
         }
 
-        // The pause hands no event to the window, so a completion list the dialog left
-        // open would stand through it.
-        LetGoOfInput();
         BlockingPause(*this, ListingPause);
 
         Memo1->clear();

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QLocale;
+
 // Every French text the window shows of its own. The core's messages come with the
 // failures it raises; the file dialog's and the message box's own words are Qt's,
 // translated by Qt.
@@ -22,10 +24,24 @@ inline QString UnexpectedFailure()
 // Written to the standard error output when even the error box could not be shown.
 inline constexpr char FailureNotShown[] = "Une erreur n'a pas pu être affichée.";
 
-// The caption of the file dialog's read-only check box.
-inline QString ReadOnlyBox()
+// The caption of the file dialog's read-only check box in the language of `locale`:
+// French where the desktop is French, like the rest of the program, and elsewhere the
+// words of the language Qt's own translations give the dialog around it, English
+// where they give none.
+QString ReadOnlyBox(const QLocale& locale);
+
+// The names screen readers announce for the three text boxes.
+inline QString Memo1Name()
 {
-    return QStringLiteral("Ouvrir en lecture seule");
+    return QStringLiteral("Valeurs lues puis octets écrits");
+}
+inline QString Memo2Name()
+{
+    return QStringLiteral("Notes, à gauche");
+}
+inline QString Memo3Name()
+{
+    return QStringLiteral("Notes, à droite");
 }
 
 } // namespace WindowTexts

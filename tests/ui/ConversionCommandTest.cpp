@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
@@ -427,23 +428,42 @@ void TConversionCommandTest::unwritableOutputIsShownAfterListing()
 
 void TConversionCommandTest::openDialogSettings()
 {
-    const TOpenDialog& dialog = *form_->OpenDialog1;
-    QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
-    QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptOpen);
-    QCOMPARE(dialog.fileMode(), QFileDialog::AnyFile);
-    QVERIFY(dialog.defaultSuffix().isEmpty());
-    QVERIFY(dialog.nameFilters().size() <= 1 && !dialog.nameFilters().value(0).contains(u'.'));
-    QCOMPARE(dialog.windowModality(), Qt::ApplicationModal);
-    // The toolkit's own title, in the user's language.
-    QCOMPARE(dialog.windowTitle(), QCoreApplication::translate("QFileDialog", "Open"));
-
+    struct {
+        bool native = true;
+        QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptSave;
+        QFileDialog::FileMode fileMode = QFileDialog::Directory;
+        QString defaultSuffix;
+        QStringList nameFilters;
+        Qt::WindowModality modality = Qt::NonModal;
+        QString title;
+    } settings;
+    const TModalAnswerer::TStep lookAtSettings = [&settings](QWidget& dialog) {
+        auto* fileDialog = qobject_cast<QFileDialog*>(&dialog);
+        QVERIFY(fileDialog != nullptr);
+        settings = {!fileDialog->testOption(QFileDialog::DontUseNativeDialog),
+                    fileDialog->acceptMode(),
+                    fileDialog->fileMode(),
+                    fileDialog->defaultSuffix(),
+                    fileDialog->nameFilters(),
+                    fileDialog->windowModality(),
+                    fileDialog->windowTitle()};
+        CancelFileDialog()(dialog);
+    };
     TSeenDialog first;
     TSeenDialog second;
-    TModalAnswerer answerer({Look(first, *form_->Memo1, CancelFileDialog()),
+    TModalAnswerer answerer({Look(first, *form_->Memo1, lookAtSettings),
                              Look(second, *form_->Memo1, CancelFileDialog())});
     ClickButton1();
     ClickButton1();
     QCOMPARE(answerer.StepsLeft(), std::size_t{0});
+    QVERIFY(!settings.native);
+    QCOMPARE(settings.acceptMode, QFileDialog::AcceptOpen);
+    QCOMPARE(settings.fileMode, QFileDialog::AnyFile);
+    QVERIFY(settings.defaultSuffix.isEmpty());
+    QVERIFY(settings.nameFilters.size() <= 1 && !settings.nameFilters.value(0).contains(u'.'));
+    QCOMPARE(settings.modality, Qt::ApplicationModal);
+    // The toolkit's own title, in the user's language.
+    QCOMPARE(settings.title, QCoreApplication::translate("QFileDialog", "Open"));
     QVERIFY(first.name.isEmpty());
     QCOMPARE(first.position, first.expectedPosition);
     QCOMPARE(second.position, second.expectedPosition);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -45,6 +46,8 @@ void TMainWindowTest::window()
     QVERIFY(form_->OpenDialog1 != nullptr);
     QCOMPARE(form_->OpenDialog1->parent(), form_.get());
     QVERIFY(!form_->OpenDialog1->isVisible());
+    // Qt's file dialog is built when it is first shown, not with the window.
+    QVERIFY(form_->findChildren<QFileDialog*>().isEmpty());
 }
 
 void TMainWindowTest::components_data()
@@ -52,11 +55,14 @@ void TMainWindowTest::components_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("accessibleName"); // the button is read by its caption
 
-    QTest::newRow("Memo1, read-only, below") << "Memo1" << QRect(48, 176, 193, 89) << true;
-    QTest::newRow("Button1, on top") << "Button1" << QRect(128, 24, 153, 25) << false;
-    QTest::newRow("Memo2, left") << "Memo2" << QRect(48, 72, 113, 97) << false;
-    QTest::newRow("Memo3, right") << "Memo3" << QRect(192, 72, 113, 97) << false;
+    QTest::newRow("Memo1, read-only, below")
+            << "Memo1" << QRect(48, 176, 193, 89) << true << "Valeurs lues puis octets écrits";
+    QTest::newRow("Button1, on top") << "Button1" << QRect(128, 24, 153, 25) << false << "";
+    QTest::newRow("Memo2, left") << "Memo2" << QRect(48, 72, 113, 97) << false << "Notes, à gauche";
+    QTest::newRow("Memo3, right") << "Memo3" << QRect(192, 72, 113, 97) << false
+                                  << "Notes, à droite";
 }
 
 void TMainWindowTest::components()
@@ -64,11 +70,13 @@ void TMainWindowTest::components()
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
     QFETCH(bool, readOnly);
+    QFETCH(QString, accessibleName);
 
     QWidget* component = Component(*form_, name);
     QVERIFY(component != nullptr);
     QCOMPARE(ClientGeometry(*form_, *component), geometry);
     QVERIFY(component->isVisible());
+    QCOMPARE(component->accessibleName(), accessibleName);
     QCOMPARE(component->focusPolicy(), Qt::StrongFocus);
     QCOMPARE(component->font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(component->font().pixelSize(), 11);

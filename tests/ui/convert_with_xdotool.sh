@@ -19,22 +19,10 @@ x11_pids+=("$app")
 window=$(wait_for_window Form1)
 xdotool windowactivate --sync "$window"
 
-# The file dialog's caption is Qt's, in the user's language.
-dialog_visible() {
-    xdotool search --onlyvisible --name '^(Open|Ouvrir)$' >/dev/null 2>&1
-}
-
 click_in "$window" "$button1_at"
-retry_for 10 dialog_visible || { echo "the first file dialog did not open" >&2; exit 1; }
-sleep 0.3 # the name field takes the focus once the dialog is active
-xdotool type --delay 10 "$input"
-xdotool key Return
-
-retry_for 5 eval '! dialog_visible' || { echo "the first file dialog did not close" >&2; exit 1; }
-retry_for 10 dialog_visible || { echo "the second file dialog did not open after the pause" >&2; exit 1; }
-sleep 0.3
-xdotool key Return
-retry_for 5 eval '! dialog_visible' || { echo "the second file dialog did not close" >&2; exit 1; }
+answer_file_dialog "$input"
+# The second dialog comes after the pause, pre-filled with the list's own path.
+answer_file_dialog
 
 expected_bytes="0a141e"
 retry_for 5 eval '[[ $(od -An -tx1 "$input" | tr -d " \n") == "$expected_bytes" ]]' \

@@ -6,6 +6,11 @@
 #   wait_for_window NAME       prints the id of the visible window captioned NAME
 #   frame_window WINDOW        prints the id of the frame the window manager put round it
 #   frame_geometry WINDOW      prints "left top width height" of that outer frame
+#   accessible_tree NAME [WINDOW]  prints what a screen reader learns of the program
+#                              NAME (see accessible_tree.py); needs a D-Bus session,
+#                              so the script runs under dbus-run-session
+#   answer_file_dialog [PATH]  waits for the file dialog, types PATH into its name field
+#                              (or leaves it as it is), presses Enter, waits till it closes
 # and window_layout.sh, where the window's parts stand.
 
 for tool in Xvfb openbox xdotool xwininfo xprop; do
@@ -50,6 +55,8 @@ start_x11_session() {
         XDG_RUNTIME_DIR=$x11_scratch/runtime
     mkdir -p "$XDG_CONFIG_HOME"
     mkdir -m 700 "$XDG_RUNTIME_DIR"
+    # Qt offers its widgets to screen readers when an accessibility bus is there.
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
     openbox --sm-disable 2>"$x11_scratch/openbox.log" &
     x11_pids+=($!)
     retry_for 10 eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' \
@@ -82,4 +89,23 @@ frame_geometry() {
         /^ *Width:/ { w = $NF }
         /^ *Height:/ { h = $NF }
         END { print x, y, w, h }'
+}
+
+# The file dialog's caption is Qt's, in the user's language.
+file_dialog_visible() {
+    xdotool search --onlyvisible --name '^(Open|Ouvrir)$' >/dev/null 2>&1
+}
+
+answer_file_dialog() {
+    retry_for 10 file_dialog_visible || { echo "the file dialog did not open" >&2; return 1; }
+    sleep 0.3 # the name field takes the focus once the dialog is active
+    [[ $# -eq 0 ]] || xdotool key ctrl+a type --delay 5 "$1"
+    xdotool key Return
+    retry_for 5 eval '! file_dialog_visible' || { echo "the file dialog did not close" >&2; return 1; }
+}
+
+accessible_tree() {
+    [[ -n ${DBUS_SESSION_BUS_ADDRESS:-} ]] || { echo "no D-Bus session: run under dbus-run-session" >&2; return 1; }
+    # Debian's own Python, which holds pyatspi, whatever else is on the PATH.
+    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/accessible_tree.py" "$@" 2>/dev/null
 }
