@@ -10,8 +10,22 @@
 
 #include <csignal>
 
-TApplication::TApplication(int& argc, char** argv)
-    : QApplication(argc, argv)
+namespace {
+
+// Qt keeps a reference to the count and the array for the application's whole life.
+int programNameOnlyCount = 1;
+char* programNameOnly[] = {nullptr, nullptr};
+
+int& OnlyProgramName(char* const* argv)
+{
+    programNameOnly[0] = argv[0];
+    return programNameOnlyCount;
+}
+
+} // namespace
+
+TApplication::TApplication([[maybe_unused]] int& argc, char** argv)
+    : QApplication(OnlyProgramName(argv), programNameOnly)
 {
     // Qt's file dialog keeps its history and last folder in a settings file of Qt's
     // own, read back on the next run; the program keeps nothing between runs, so such

@@ -10,6 +10,9 @@ class TApplication : public QApplication {
     Q_OBJECT
 
 public:
+    // Takes the command line as main receives it, but hands Qt only the program's name:
+    // the program takes no arguments, and Qt would act on options of its own
+    // (-qwindowtitle, -qwindowgeometry, -style ...).
     TApplication(int& argc, char** argv);
 
     // The last net for a failure that escapes an event handler without RunGuarded

@@ -92,7 +92,7 @@ int main(int argc, char* argv[])
     if (display == nullptr)
         Fail("cannot open the display");
     // Every top-level window's map, or its frame's, is reported to the root window's
-// substructure; a window manager maps the frame once the window inside it is mapped.
+    // substructure; a window manager maps the frame once the window inside it is mapped.
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, False);
 

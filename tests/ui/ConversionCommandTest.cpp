@@ -1,14 +1,17 @@
 #include "ConversionCommandTest.h"
 
 #include "ModalAnswerer.h"
+#include "WindowTexts.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
@@ -145,6 +148,31 @@ private:
     void (*previousHandler_)(int) = nullptr;
 };
 
+// Runs `answer`, noting on `clock` when the dialog was seen, in milliseconds.
+TModalAnswerer::TStep Timed(qint64& seenAt, const QElapsedTimer& clock,
+                            TModalAnswerer::TStep answer)
+{
+    return [&seenAt, &clock, answer](QWidget& dialog) {
+        seenAt = clock.elapsed();
+        answer(dialog);
+    };
+}
+
+// Opens the file dialog's completion list on `path` and leaves it open as the dialog
+// closes with `close`, as a slow machine can.
+TModalAnswerer::TStep WithCompletionListOpen(const QString& path, TModalAnswerer::TStep close)
+{
+    return [path, close](QWidget& dialog) {
+        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(edit != nullptr && edit->completer() != nullptr);
+        edit->setText(path);
+        edit->completer()->setCompletionPrefix(path);
+        edit->completer()->complete();
+        QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+        close(dialog);
+    };
+}
+
 bool LastLineInView(const QPlainTextEdit& memo)
 {
     QTextCursor end = memo.textCursor();
@@ -225,14 +253,21 @@ void TConversionCommandTest::convertsAndListsBothHalves()
     const QString outputPath = PathOf(outputName);
     TMemoHistory history(*form_->Memo1);
     TSeenDialog second;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 firstClosedAt = -1;
+    qint64 secondSeenAt = -1;
     TModalAnswerer answerer({
-            TypeInFileDialog(inputPath),
-            Look(second, *form_->Memo1, TypeInFileDialog(outputPath)),
+            Timed(firstClosedAt, clock, TypeInFileDialog(inputPath)),
+            Timed(secondSeenAt, clock, Look(second, *form_->Memo1, TypeInFileDialog(outputPath))),
     });
     ClickButton1();
 
     QCOMPARE(answerer.StepsLeft(), std::size_t{0});
     QCOMPARE(answerer.Unexpected(), 0);
+    QVERIFY2(secondSeenAt - firstClosedAt >= 2500,
+             qPrintable(QStringLiteral("the second dialog came %1 ms after the first closed")
+                                .arg(secondSeenAt - firstClosedAt)));
     QCOMPARE(history.Listings(), QStringList({listing, listing}));
     QVERIFY2(second.memo1.isEmpty(), "Memo1 was not cleared after the pause");
     QCOMPARE(second.name, QFileInfo(inputPath).fileName());
@@ -244,6 +279,7 @@ void TConversionCommandTest::convertsAndListsBothHalves()
     QCOMPARE(ContentOf(inputPath), input);
     QCOMPARE(form_->Memo1->toPlainText(), listing);
     QVERIFY(LastLineInView(*form_->Memo1));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), form_.get(), 1000);
 }
 
 void TConversionCommandTest::cancellingTheFirstChoiceChangesNothing()
@@ -256,6 +292,8 @@ void TConversionCommandTest::cancellingTheFirstChoiceChangesNothing()
     QCOMPARE(answerer.Unexpected(), 0);
     QCOMPARE(form_->Memo1->toPlainText(), QStringLiteral("10\n20"));
     QVERIFY(QDir(folder_->path()).isEmpty());
+    // The dialog gives the activation back itself, not only where a window manager does.
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), form_.get(), 1000);
 }
 
 void TConversionCommandTest::cancellingTheSecondChoiceWritesNothing()
@@ -299,11 +337,20 @@ void TConversionCommandTest::malformedValueStopsTheRun()
     form_->Memo1->setPlainText(QStringLiteral("an earlier list"));
     TMemoHistory history(*form_->Memo1);
     TSeenBox box;
-    TModalAnswerer answerer({TypeInFileDialog(inputPath), LookAtBox(box)});
+    QElapsedTimer clock;
+    clock.start();
+    qint64 answeredAt = -1;
+    qint64 boxSeenAt = -1;
+    TModalAnswerer answerer({Timed(answeredAt, clock, TypeInFileDialog(inputPath)),
+                             Timed(boxSeenAt, clock, LookAtBox(box))});
     ClickButton1();
 
     QCOMPARE(answerer.StepsLeft(), std::size_t{0});
     QCOMPARE(answerer.Unexpected(), 0); // no second file dialog
+    // No pause before the box: the pause alone would take 2500 ms.
+    QVERIFY2(boxSeenAt - answeredAt < 2000,
+             qPrintable(QStringLiteral("the error box came %1 ms after the dialog was answered")
+                                .arg(boxSeenAt - answeredAt)));
     QCOMPARE(form_->Memo1->toPlainText(), memo1);
     QCOMPARE(history.Listings().size(), memo1.isEmpty() ? 0 : 1); // not cleared for a pause
     QCOMPARE(box.icon, QMessageBox::Critical);
@@ -475,6 +522,7 @@ void TConversionCommandTest::readOnlyCheckBoxCarriesOver()
     const TModalAnswerer::TStep tickAndCancel = [](QWidget& dialog) {
         auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("readOnlyCheckBox"));
         QVERIFY(box != nullptr && box->isVisible() && !box->isChecked());
+        QCOMPARE(box->text(), QStringLiteral("Ouvrir en lecture seule")); // a French desktop
         // On the square: the row is wider than what reacts to a click.
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
         QVERIFY(box->isChecked());
@@ -498,4 +546,167 @@ void TConversionCommandTest::fileDialogKeepsNothingBetweenRuns()
     QCOMPARE(answerer.StepsLeft(), std::size_t{0});
     form_.reset(); // the dialog saves what it remembers as it goes
     QVERIFY2(!QFile::exists(qtSettings), "the file dialog left its history in Qt's settings");
+}
+
+void TConversionCommandTest::fileDialogOpensEmptyInTheCurrentFolder_data()
+{
+    QTest::addColumn<bool>("typeAndCancelFirst");
+    QTest::addColumn<bool>("foreignQtSettings");
+
+    QTest::newRow("first opening") << false << false;
+    QTest::newRow("after a name typed and cancelled") << true << false;
+    QTest::newRow("with another program's Qt settings") << false << true;
+}
+
+void TConversionCommandTest::fileDialogOpensEmptyInTheCurrentFolder()
+{
+    QFETCH(bool, typeAndCancelFirst);
+    QFETCH(bool, foreignQtSettings);
+
+    // Another file dialog of the process last visited another folder; Qt would start
+    // the next one there.
+    QTemporaryDir elsewhere;
+    {
+        QFileDialog other;
+        other.setOption(QFileDialog::DontUseNativeDialog);
+        other.setFileMode(QFileDialog::AnyFile);
+        other.setDirectory(elsewhere.path());
+        other.selectFile(elsewhere.filePath(QStringLiteral("x.txt")));
+        static_cast<QDialog&>(other).accept();
+    }
+    const QString qtSettings =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+            + QStringLiteral("/QtProject.conf");
+    if (foreignQtSettings) {
+        QDir().mkpath(QFileInfo(qtSettings).absolutePath());
+        QFile file(qtSettings);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray url = QUrl::fromLocalFile(elsewhere.path()).toEncoded();
+        file.write("[FileDialog]\nqtVersion=" QT_VERSION_STR "\nlastVisited=" + url
+                   + "\nhistory=" + url + "\nshortcuts=" + url + "\n");
+    }
+    const QString started = QDir::currentPath();
+    QDir::setCurrent(folder_->path());
+
+    TSeenDialog first;
+    TSeenDialog second;
+    QStringList history;
+    const TModalAnswerer::TStep typeAndCancel = [](QWidget& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                ->setText(QStringLiteral("typed.txt"));
+        CancelFileDialog()(dialog);
+    };
+    const TModalAnswerer::TStep lookAtHistory = [&history](QWidget& dialog) {
+        const auto* fileDialog = qobject_cast<QFileDialog*>(&dialog);
+        history = fileDialog->history();
+        for (const QUrl& url : fileDialog->sidebarUrls())
+            history.append(url.toLocalFile());
+        CancelFileDialog()(dialog);
+    };
+    std::deque<TModalAnswerer::TStep> steps;
+    if (typeAndCancelFirst)
+        steps.push_back(Look(first, *form_->Memo1, typeAndCancel));
+    steps.push_back(Look(second, *form_->Memo1, lookAtHistory));
+    TModalAnswerer answerer(steps);
+    for (std::size_t click = 0; click < steps.size(); ++click)
+        ClickButton1();
+    QDir::setCurrent(started);
+    QFile::remove(qtSettings);
+
+    QCOMPARE(answerer.StepsLeft(), std::size_t{0});
+    QCOMPARE(answerer.Unexpected(), 0);
+    QCOMPARE(second.name, QString());
+    QCOMPARE(second.directory, QDir(folder_->path()).absolutePath());
+    QVERIFY2(!history.contains(elsewhere.path()), qPrintable(history.join(u' ')));
+}
+
+void TConversionCommandTest::secondRunStartsFromAnEmptyBuffer()
+{
+    const QString first = WriteInput(QStringLiteral("first.txt"), "1 2 3\n");
+    const QString second = WriteInput(QStringLiteral("second.txt"), "9\n");
+    const QString output = PathOf(QStringLiteral("image.bin"));
+    TModalAnswerer answerer({TypeInFileDialog(first), TypeInFileDialog(output),
+                             TypeInFileDialog(second), TypeInFileDialog(output)});
+    ClickButton1();
+    QCOMPARE(ContentOf(output), QByteArray("\x01\x02\x03"));
+    ClickButton1();
+
+    QCOMPARE(answerer.StepsLeft(), std::size_t{0});
+    QCOMPARE(answerer.Unexpected(), 0);
+    QCOMPARE(ContentOf(output), QByteArray("\x09"));
+    QCOMPARE(form_->Memo1->toPlainText(), QStringLiteral("9"));
+}
+
+void TConversionCommandTest::completionListClosedAfterEveryDialog_data()
+{
+    QTest::addColumn<int>("dialog");
+    QTest::addColumn<bool>("confirmed");
+
+    QTest::newRow("first dialog, cancelled") << 1 << false;
+    QTest::newRow("second dialog, cancelled") << 2 << false;
+    QTest::newRow("second dialog, confirmed") << 2 << true;
+}
+
+void TConversionCommandTest::completionListClosedAfterEveryDialog()
+{
+    QFETCH(int, dialog);
+    QFETCH(bool, confirmed);
+
+    // A prefix of the list's name, so that the completion list has a line to show.
+    const QString inputPath = WriteInput(QStringLiteral("values.txt"), "10 20 30\n");
+    const QString prefix = PathOf(QStringLiteral("val"));
+    const TModalAnswerer::TStep close = confirmed
+            ? TModalAnswerer::TStep([](QWidget& d) { qobject_cast<QDialog*>(&d)->accept(); })
+            : CancelFileDialog();
+    std::deque<TModalAnswerer::TStep> steps;
+    if (dialog == 2)
+        steps.push_back(TypeInFileDialog(inputPath));
+    steps.push_back(WithCompletionListOpen(prefix, close));
+    {
+        TModalAnswerer answerer(steps);
+        ClickButton1();
+        QCOMPARE(answerer.StepsLeft(), std::size_t{0});
+    }
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+
+    // The next click is the button's, not taken by a list left standing.
+    TSeenDialog next;
+    TModalAnswerer nextAnswerer({Look(next, *form_->Memo1, CancelFileDialog())});
+    ClickButton1();
+    QCOMPARE(nextAnswerer.StepsLeft(), std::size_t{0});
+    QCOMPARE(nextAnswerer.Unexpected(), 0);
+}
+
+void TConversionCommandTest::readOnlyBoxSpeaksTheDesktopsLanguage_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("French of France") << "fr_FR"
+                                      << "Ouvrir en lecture seule";
+    QTest::newRow("French of Canada") << "fr_CA"
+                                      << "Ouvrir en lecture seule";
+    QTest::newRow("German") << "de_DE"
+                            << "Schreibgeschützt öffnen";
+    QTest::newRow("Brazilian Portuguese") << "pt_BR"
+                                          << "Abrir como somente leitura";
+    QTest::newRow("Portuguese of Portugal: no translation of Qt, English") << "pt_PT"
+                                                                           << "Open as read-only";
+    QTest::newRow("Chinese of Taiwan") << "zh_TW"
+                                       << "以唯讀方式開啟";
+    QTest::newRow("Chinese of China") << "zh_CN"
+                                      << "以只读方式打开";
+    QTest::newRow("English") << "en_US"
+                             << "Open as read-only";
+    QTest::newRow("Swahili: no translation of Qt, English") << "sw_KE"
+                                                            << "Open as read-only";
+    QTest::newRow("C locale") << "C"
+                              << "Open as read-only";
+}
+
+void TConversionCommandTest::readOnlyBoxSpeaksTheDesktopsLanguage()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, caption);
+    QCOMPARE(WindowTexts::ReadOnlyBox(QLocale(locale)), caption);
 }

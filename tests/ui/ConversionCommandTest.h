@@ -27,6 +27,13 @@ private slots:
     void openDialogSettings();
     void readOnlyCheckBoxCarriesOver();
     void fileDialogKeepsNothingBetweenRuns();
+    void fileDialogOpensEmptyInTheCurrentFolder_data();
+    void fileDialogOpensEmptyInTheCurrentFolder();
+    void secondRunStartsFromAnEmptyBuffer();
+    void completionListClosedAfterEveryDialog_data();
+    void completionListClosedAfterEveryDialog();
+    void readOnlyBoxSpeaksTheDesktopsLanguage_data();
+    void readOnlyBoxSpeaksTheDesktopsLanguage();
 
 private:
     QString PathOf(const QString& name) const;

@@ -94,6 +94,17 @@ void TMainWindowTest::components()
         QVERIFY(memo->tabChangesFocus());
         QCOMPARE(memo->frameShadow(), QFrame::Sunken);
         QVERIFY(memo->frameWidth() > 0);
+        // Sunken as drawn: lit from the top left, the top and left edges are in shadow.
+        const QImage drawn = memo->grab().toImage();
+        const int midX = drawn.width() / 2;
+        const int midY = drawn.height() / 2;
+        const auto lightness = [&drawn](int x, int y) {
+            return drawn.pixelColor(x, y).lightness();
+        };
+        QVERIFY2(lightness(midX, 0) < lightness(midX, drawn.height() - 1),
+                 "the top edge is not darker than the bottom edge");
+        QVERIFY2(lightness(0, midY) < lightness(drawn.width() - 1, midY),
+                 "the left edge is not darker than the right edge");
         QCOMPARE(memo->viewport()->backgroundRole(), QPalette::Base);
         const Qt::TextInteractionFlags selectable =
                 Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
@@ -229,15 +240,20 @@ void TMainWindowTest::smallWindowScrollsAndMovesNothing()
     QFETCH(bool, horizontalBar);
     QFETCH(bool, verticalBar);
 
-    const QRect memo1Before = ClientGeometry(*form_, *form_->Memo1);
+    const QList<QWidget*> components = {form_->Memo1, form_->Button1, form_->Memo2, form_->Memo3};
+    QList<QRect> before;
+    for (const QWidget* component : components)
+        before.append(ClientGeometry(*form_, *component));
     form_->resize(clientSize);
     auto* area = form_->findChild<QScrollArea*>();
     QVERIFY(area != nullptr);
     QTRY_COMPARE(area->size(), clientSize);
     QTRY_COMPARE(area->horizontalScrollBar()->isVisible(), horizontalBar);
     QTRY_COMPARE(area->verticalScrollBar()->isVisible(), verticalBar);
-    QCOMPARE(ClientGeometry(*form_, *form_->Memo1), memo1Before);
-    QCOMPARE(form_->Memo1->size(), QSize(193, 89));
+    for (qsizetype i = 0; i < components.size(); ++i) {
+        QCOMPARE(ClientGeometry(*form_, *components[i]), before[i]);
+        QVERIFY(components[i]->isVisible());
+    }
 
     if (verticalBar) {
         area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
