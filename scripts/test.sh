@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Octets and runs the whole test suite: the normal build with every test,
-# the core again under AddressSanitizer and UBSan, and the reader's fuzzer for a
-# bounded time. Installs the Debian packages it needs first.
+# the core and the window again under AddressSanitizer and UBSan (all but the
+# package), and the reader's fuzzer for a bounded time. Installs the Debian packages it needs first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,9 +11,9 @@ jobs=$(nproc)
 echo "== Formatting"
 scripts/check-format.sh
 
-echo "== Core under AddressSanitizer and UndefinedBehaviorSanitizer"
+echo "== Core and window under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DOCTETS_SANITIZE=ON -DOCTETS_BUILD_UI=OFF -DOCTETS_BUILD_TESTS=ON >/dev/null
+      -DOCTETS_SANITIZE=ON -DOCTETS_BUILD_UI=ON -DOCTETS_BUILD_TESTS=ON >/dev/null
 cmake --build build-sanitize -j "$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 

@@ -75,7 +75,12 @@ void TErrorDisplayTest::failureShownOnceAndWindowCarriesOn_data()
     };
     QTest::newRow("conversion error in a guarded handler")
             << TFailure(conversionError) << true << "'x2' n'est pas une valeur entière correcte.";
-    QTest::newRow("conversion error escaping an unguarded handler")
+    // The last net, TApplication::notify: the program's own handlers all go through
+    // RunGuarded and never rely on it. The failure unwinds through Qt's frames, which
+    // Debian's Qt builds without clean-up for exceptions, so Qt's own clean-up of the
+    // event is skipped and the event leaks: the window carrying on is all these rows
+    // can promise.
+    QTest::newRow("last net: conversion error escaping an unguarded handler")
             << TFailure(conversionError) << false << "'x2' n'est pas une valeur entière correcte.";
     QTest::newRow("period added after a period")
             << TFailure([] { throw std::runtime_error("Fin."); }) << true << "Fin..";
@@ -89,7 +94,7 @@ void TErrorDisplayTest::failureShownOnceAndWindowCarriesOn_data()
             << TFailure([] { throw std::bad_alloc(); }) << true << "Mémoire insuffisante.";
     QTest::newRow("not a std::exception in a guarded handler")
             << TFailure([] { throw 42; }) << true << "Une erreur inattendue s'est produite.";
-    QTest::newRow("not a std::exception escaping an unguarded handler")
+    QTest::newRow("last net: not a std::exception escaping an unguarded handler")
             << TFailure([] { throw 42; }) << false << "Une erreur inattendue s'est produite.";
 }
 
@@ -98,6 +103,11 @@ void TErrorDisplayTest::failureShownOnceAndWindowCarriesOn()
     QFETCH(TFailure, failure);
     QFETCH(bool, guarded);
     QFETCH(QString, text);
+#if defined(__SANITIZE_ADDRESS__)
+    if (!guarded && !qEnvironmentVariable("ASAN_OPTIONS").contains(QLatin1String("detect_leaks=0")))
+        QSKIP("the last net leaks the event it was delivering; under the sanitizers it runs "
+              "alone, with leak checking off (window.ErrorDisplayTest.last_net)");
+#endif
 
     // The handler grabs the mouse first: the box must still be usable.
     TUnguardedWidget* failing = nullptr;
