@@ -2,7 +2,7 @@
 
 #include "ValueBuffer.h"
 
-#include <string>
+#include <filesystem>
 
 // Writes the byte image of `buffer` to `path`: exactly `buffer.count` bytes, the
 // stored values in order, nothing else. `sink` is called with each byte, in order,
@@ -22,4 +22,5 @@
 //
 // Throws EFileError, naming the file and the reason, when the image cannot be
 // created, written, flushed or closed; no temporary file is left behind.
-void WriteByteImage(const std::string& path, const TValueBuffer& buffer, const TValueSink& sink);
+void WriteByteImage(const std::filesystem::path& path, const TValueBuffer& buffer,
+                    const TValueSink& sink);

@@ -9,32 +9,26 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <utility>
 
-namespace {
-
-constexpr std::string_view CannotOpen = "Impossible d'ouvrir la liste de valeurs";
-constexpr std::string_view CannotRead = "Impossible de lire la liste de valeurs";
-
-} // namespace
-
-TValueListInput::TValueListInput(const std::string& path)
-    : path_(path)
-    , file_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY))
+TValueListInput::TValueListInput(std::filesystem::path path)
+    : path_(std::move(path))
+    , file_(::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY))
 {
     if (!file_.IsOpen()) {
-        throw EFileError(FileMessage(CannotOpen, path_, SystemErrorText(errno)));
+        throw EFileError(CannotOpenListMessage(path_, SystemErrorText(errno)));
     }
     // The opened descriptor is checked, not the path, so nothing can be swapped in
     // between; O_NONBLOCK kept a FIFO from holding the open until a writer came.
     struct stat status { };
     if (::fstat(file_.Get(), &status) != 0) {
-        throw EFileError(FileMessage(CannotOpen, path_, SystemErrorText(errno)));
+        throw EFileError(CannotOpenListMessage(path_, SystemErrorText(errno)));
     }
     if (S_ISDIR(status.st_mode)) {
-        throw EFileError(FileMessage(CannotOpen, path_, SystemErrorText(EISDIR)));
+        throw EFileError(CannotOpenListMessage(path_, Reason::IsAFolder));
     }
     if (!S_ISREG(status.st_mode)) {
-        throw EFileError(FileMessage(CannotOpen, path_, "ce n'est pas un fichier ordinaire"));
+        throw EFileError(CannotOpenListMessage(path_, Reason::NotARegularFile));
     }
     size_ = status.st_size;
     chunk_ = std::make_unique_for_overwrite<std::uint8_t[]>(ChunkSize);
@@ -91,5 +85,5 @@ bool TValueListInput::Refill()
 
 void TValueListInput::FailReading(int error) const
 {
-    throw EFileError(FileMessage(CannotRead, path_, SystemErrorText(error)));
+    throw EFileError(CannotReadListMessage(path_, SystemErrorText(error)));
 }

@@ -5,8 +5,8 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
-#include <string>
 
 // The bytes of a value list, read through a buffer but handed out one at a time, with
 // the end-of-file test of a byte-wise reader: the count of bytes handed out (the read
@@ -15,7 +15,7 @@ class TValueListInput {
 public:
     // Opens the file for reading only, without waiting on a FIFO or device, and refuses
     // anything that is not a regular file. Throws EFileError naming `path` and why.
-    explicit TValueListInput(const std::string& path);
+    explicit TValueListInput(std::filesystem::path path);
 
     // Whether the read position has reached the file's size. The size is asked again
     // only when the position reaches the size last seen, so a file that grew while it
@@ -35,7 +35,7 @@ private:
 
     static constexpr std::size_t ChunkSize = 64 * 1024;
 
-    const std::string& path_;
+    const std::filesystem::path path_;
     TFileDescriptor file_;
     off_t size_ = 0;
     off_t position_ = 0;

@@ -1,5 +1,6 @@
 #include "ByteImage.h"
 #include "ConvertErrors.h"
+#include "RowName.h"
 #include "TestFiles.h"
 #include "ValueList.h"
 
@@ -49,9 +50,9 @@ void PrintTo(const TWriteCase& row, std::ostream* out)
     *out << row.name;
 }
 
-class WritingImage : public testing::TestWithParam<TWriteCase> { };
+class TWritingImage : public testing::TestWithParam<TWriteCase> { };
 
-TEST_P(WritingImage, HoldsExactlyTheValuesAndListsThemInOrder)
+TEST_P(TWritingImage, HoldsExactlyTheValuesAndListsThemInOrder)
 {
     const auto& row = GetParam();
     TTempFolder folder;
@@ -75,8 +76,7 @@ const TWriteCase WriteCases[] = {
         {"FullBuffer", Counting(MaxValues), BytesOf("old")},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, WritingImage, testing::ValuesIn(WriteCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, TWritingImage, testing::ValuesIn(WriteCases), RowName);
 
 struct TOutputFault {
     const char* name;
@@ -90,9 +90,9 @@ void PrintTo(const TOutputFault& row, std::ostream* out)
     *out << row.name;
 }
 
-class UnwritableImage : public testing::TestWithParam<TOutputFault> { };
+class TUnwritableImage : public testing::TestWithParam<TOutputFault> { };
 
-TEST_P(UnwritableImage, IsReportedAfterListingEveryByte)
+TEST_P(TUnwritableImage, IsReportedAfterListingEveryByte)
 {
     const auto& row = GetParam();
     TTempFolder folder;
@@ -137,8 +137,7 @@ const TOutputFault OutputFaults[] = {
          "aucun programme ne lit à l'autre bout, ou le périphérique est absent"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, UnwritableImage, testing::ValuesIn(OutputFaults),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, TUnwritableImage, testing::ValuesIn(OutputFaults), RowName);
 
 TEST(WritingImageSafely, DeviceIsWrittenNotReplaced)
 {

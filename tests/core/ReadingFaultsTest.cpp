@@ -1,4 +1,5 @@
 #include "ConvertErrors.h"
+#include "RowName.h"
 #include "TestFiles.h"
 #include "ValueList.h"
 
@@ -31,9 +32,9 @@ void PrintTo(const TInputFault& row, std::ostream* out)
     *out << row.name;
 }
 
-class UnreadableInput : public testing::TestWithParam<TInputFault> { };
+class TUnreadableInput : public testing::TestWithParam<TInputFault> { };
 
-TEST_P(UnreadableInput, IsReportedWithoutCallingTheSink)
+TEST_P(TUnreadableInput, IsReportedWithoutCallingTheSink)
 {
     const auto& row = GetParam();
     TTempFolder folder;
@@ -75,8 +76,7 @@ const TInputFault InputFaults[] = {
          "ce n'est pas un fichier ordinaire"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, UnreadableInput, testing::ValuesIn(InputFaults),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, TUnreadableInput, testing::ValuesIn(InputFaults), RowName);
 
 TEST(ReadingFaults, WriteProtectedInputIsReadByUnprivilegedUser)
 {
@@ -153,9 +153,9 @@ void PrintTo(const TClosingCase& row, std::ostream* out)
     *out << row.name;
 }
 
-class ClosingInput : public testing::TestWithParam<TClosingCase> { };
+class TClosingInput : public testing::TestWithParam<TClosingCase> { };
 
-TEST_P(ClosingInput, LeavesNoDescriptorOpen)
+TEST_P(TClosingInput, LeavesNoDescriptorOpen)
 {
     TTempFolder folder;
     const auto path = folder / "values.txt";
@@ -180,7 +180,6 @@ const TClosingCase ClosingCases[] = {
         {"AfterSinkFailure", "1 2 3\n", true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, ClosingInput, testing::ValuesIn(ClosingCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, TClosingInput, testing::ValuesIn(ClosingCases), RowName);
 
 } // namespace

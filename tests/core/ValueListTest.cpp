@@ -1,5 +1,6 @@
 #include "ValueList.h"
 #include "ConvertErrors.h"
+#include "RowName.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -25,9 +26,9 @@ void PrintTo(const TReadCase& row, std::ostream* out)
     *out << row.name;
 }
 
-class ReadingValues : public testing::TestWithParam<TReadCase> { };
+class TReadingValues : public testing::TestWithParam<TReadCase> { };
 
-TEST_P(ReadingValues, StoresValuesInOrderAndStopsAtMalformedToken)
+TEST_P(TReadingValues, StoresValuesInOrderAndStopsAtMalformedToken)
 {
     const auto& row = GetParam();
     TTempFolder folder;
@@ -136,7 +137,6 @@ const TReadCase ReadCases[] = {
          "x" + std::string(255, '7') + "[… 45 octets de plus]"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, ReadingValues, testing::ValuesIn(ReadCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, TReadingValues, testing::ValuesIn(ReadCases), RowName);
 
 } // namespace
