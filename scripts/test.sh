@@ -39,6 +39,7 @@ export WINEDLLOVERRIDES=mscoree,mshtml=
 # Processes that Wine starts inherit the caller's pipes and would keep a test's output
 # open after it ended: one persistent server, started first with its output sent away,
 # serves every test instead. It is stopped however the stage ends.
+mkdir -p "$WINEPREFIX"
 timeout 60 wineserver -p </dev/null >/dev/null 2>&1
 trap 'timeout 60 wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
 timeout 300 wineboot -i </dev/null >/dev/null 2>&1

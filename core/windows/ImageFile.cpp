@@ -58,8 +58,7 @@ void WriteInPlace(const std::filesystem::path& path, const std::wstring& name, T
     if (const DWORD error = WriteAll(file.Get(), bytes)) {
         FailWriting(path, error);
     }
-    if (diskFile
-        && (::SetEndOfFile(file.Get()) == 0 || ::FlushFileBuffers(file.Get()) == 0)) {
+    if (diskFile && (::SetEndOfFile(file.Get()) == 0 || ::FlushFileBuffers(file.Get()) == 0)) {
         FailWriting(path, ::GetLastError());
     }
     if (!file.Close()) {
@@ -84,8 +83,7 @@ public:
             fullName_ = stem + std::to_wstring(suffix % 0xFFFFFFU);
             name_ = Win32Name(fullName_);
             file_ = TFileHandle(::CreateFileW(name_.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                              nullptr));
+                                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
             creationError_ = file_.IsOpen() ? 0 : ::GetLastError();
             if (creationError_ != ERROR_FILE_EXISTS && creationError_ != ERROR_ALREADY_EXISTS) {
                 return;
@@ -157,8 +155,7 @@ bool Replace(const std::filesystem::path& path, const std::wstring& fullTarget,
         // Failures of these two are left to ReplaceFileW, which tries the same.
         const DWORD kept = old->dwFileAttributes & KeptAttributes;
         ::SetFileAttributesW(replacement.Name().c_str(), kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL);
-        if (::ReplaceFileW(target.c_str(), replacement.Name().c_str(), nullptr, 0, nullptr,
-                           nullptr)
+        if (::ReplaceFileW(target.c_str(), replacement.Name().c_str(), nullptr, 0, nullptr, nullptr)
             == 0) {
             FailWriting(path, ::GetLastError());
         }

@@ -54,8 +54,8 @@ std::uintmax_t HardLinkCount(const std::string& path)
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, 0, nullptr);
     BY_HANDLE_FILE_INFORMATION information{};
-    const bool known = file != INVALID_HANDLE_VALUE
-            && ::GetFileInformationByHandle(file, &information) != 0;
+    const bool known =
+            file != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(file, &information) != 0;
     if (file != INVALID_HANDLE_VALUE) {
         ::CloseHandle(file);
     }

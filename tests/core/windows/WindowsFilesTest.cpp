@@ -58,8 +58,7 @@ void RemoveTree(const fs::path& folder)
         const fs::path entry = folder / name;
         const DWORD attributes = ::GetFileAttributesW(Long(entry).c_str());
         ::SetFileAttributesW(Long(entry).c_str(), FILE_ATTRIBUTE_NORMAL);
-        if (attributes != INVALID_FILE_ATTRIBUTES
-            && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             RemoveTree(entry);
         } else {
             ::DeleteFileW(Long(entry).c_str());
@@ -134,7 +133,6 @@ void MakeReadOnly(const fs::path& path)
     EXPECT_NE(::SetFileAttributesW(Long(path).c_str(), FILE_ATTRIBUTE_READONLY), 0);
 }
 
-
 // How the messages show a path: UTF-8.
 std::string Shown(const fs::path& path)
 {
@@ -193,7 +191,8 @@ TEST_P(TUnreadableListOnWindows, IsReportedAtOnceWithoutCallingTheSink)
         ADD_FAILURE() << "no error";
     } catch (const EFileError& error) {
         EXPECT_EQ(std::string(error.what()),
-                  "Impossible d'ouvrir la liste de valeurs « " + Shown(path) + " » : " + row.reason);
+                  "Impossible d'ouvrir la liste de valeurs « " + Shown(path)
+                          + " » : " + row.reason);
     }
     EXPECT_EQ(sinkCalls, 0);
 }
@@ -268,8 +267,7 @@ const TReadableList ReadableLists[] = {
          [](TScene& scene) { return DeepFolder(scene.folder.Path(), 300 - 20); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, TReadableListOnWindows, testing::ValuesIn(ReadableLists),
-                         RowName);
+INSTANTIATE_TEST_SUITE_P(Table, TReadableListOnWindows, testing::ValuesIn(ReadableLists), RowName);
 
 struct TSecondOpener {
     const char* name;
@@ -397,8 +395,7 @@ const TImageFault ImageFaults[] = {
          "le dossier n'existe pas"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, TUnwritableImageOnWindows, testing::ValuesIn(ImageFaults),
-                         RowName);
+INSTANTIATE_TEST_SUITE_P(Table, TUnwritableImageOnWindows, testing::ValuesIn(ImageFaults), RowName);
 
 struct TWritableImage {
     const char* name;
