@@ -18,6 +18,13 @@ constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELET
 // Leaves room for the dot and the suffix within the 255 characters a name may have.
 constexpr std::size_t KeptNameLength = 200;
 
+// The codes of a path whose folder, drive or network share does not exist.
+bool IsMissingFolder(DWORD error)
+{
+    return error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_DRIVE
+            || error == ERROR_BAD_NETPATH || error == ERROR_BAD_NET_NAME;
+}
+
 [[noreturn]] void FailWriting(const std::filesystem::path& path, std::string_view reason)
 {
     throw EFileError(CannotWriteMessage(path, reason));
@@ -136,7 +143,9 @@ bool Replace(const std::filesystem::path& path, const std::wstring& fullTarget,
         if (error == ERROR_ACCESS_DENIED && exists) {
             return false; // a folder closed to us may still hold a file open to us
         }
-        if (error == ERROR_PATH_NOT_FOUND) {
+        // A new file cannot be missing: only its folder or drive can (Wine says so of a
+        // missing drive).
+        if (IsMissingFolder(error) || error == ERROR_FILE_NOT_FOUND) {
             FailWriting(path, Reason::FolderNotFound);
         }
         FailWriting(path, error);
@@ -181,7 +190,7 @@ void WriteImageFile(const std::filesystem::path& path, TImageBytes bytes)
                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!existing.IsOpen()) {
         const DWORD error = ::GetLastError();
-        if (error == ERROR_PATH_NOT_FOUND) {
+        if (IsMissingFolder(error)) {
             FailWriting(path, Reason::FolderNotFound);
         }
         if (error != ERROR_FILE_NOT_FOUND) {

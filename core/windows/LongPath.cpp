@@ -39,6 +39,13 @@ std::wstring FullPath(const std::filesystem::path& path)
     }
 }
 
+bool IsDeviceName(const std::wstring& fullPath)
+{
+    constexpr std::wstring_view DeviceNamespace = L"\\\\.\\";
+    return fullPath.starts_with(DeviceNamespace)
+            && fullPath.find_first_of(L"\\/", DeviceNamespace.size()) == std::wstring::npos;
+}
+
 std::wstring Win32Name(const std::wstring& fullPath)
 {
     if (fullPath.size() < MAX_PATH) {

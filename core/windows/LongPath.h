@@ -8,6 +8,10 @@
 // that the call it is handed to reports why.
 std::wstring FullPath(const std::filesystem::path& path);
 
+// Whether a path from FullPath() names a device of the Win32 device namespace, such as
+// "\\.\NUL", "\\.\CON" or "\\.\COM1", rather than a file.
+bool IsDeviceName(const std::wstring& fullPath);
+
 // The name to hand to the file functions for a path from FullPath(). A path too long for
 // the plain form (MAX_PATH) is given the "\\?\" form, which reaches 32767 characters;
 // any other is left as it is, so that an ordinary path means to Octets what it means to

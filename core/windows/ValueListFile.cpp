@@ -16,10 +16,15 @@ TValueListFile::TValueListFile(const std::filesystem::path& path)
     : path_(path)
     , native_(std::make_unique<TNative>())
 {
-    const std::wstring name = Win32Name(FullPath(path_));
+    const std::wstring fullPath = FullPath(path_);
+    // NUL, CON, COM1 and the like are refused unopened: opening some of them could wait.
+    if (IsDeviceName(fullPath)) {
+        throw EFileError(CannotOpenListMessage(path_, Reason::NotARegularFile));
+    }
+    const std::wstring name = Win32Name(fullPath);
     // Read access only, so a read-only list is read. Other programs may read the list
-    // meanwhile, but not change it under the reader. Opening never waits: a pipe or
-    // device is opened as it is and refused below, before anything is read.
+    // meanwhile, but not change it under the reader. Opening never waits: a pipe or any
+    // other device is opened as it is and refused below, before anything is read.
     TFileHandle& file = native_->file;
     file = TFileHandle(::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                      OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));

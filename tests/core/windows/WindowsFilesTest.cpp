@@ -200,6 +200,10 @@ TEST_P(TUnreadableListOnWindows, IsReportedAtOnceWithoutCallingTheSink)
 const TListFault ListFaults[] = {
         {"NulDevice", [](TScene&) { return fs::path(L"NUL"); },
          "ce n'est pas un fichier ordinaire"},
+        {"ConsoleDevice", [](TScene&) { return fs::path(L"CON"); },
+         "ce n'est pas un fichier ordinaire"},
+        {"SerialPortInAFolder", [](TScene& scene) { return scene / L"COM1"; },
+         "ce n'est pas un fichier ordinaire"},
         {"PipeWithoutWriter",
          [](TScene& scene) {
              const std::wstring name =
@@ -393,6 +397,10 @@ const TImageFault ImageFaults[] = {
              return scene / L"plain" / L"image.bin";
          },
          "le dossier n'existe pas"},
+        {"MissingDrive", [](TScene&) { return fs::path(L"Q:\\image.bin"); },
+         "le dossier n'existe pas"},
+        {"NameWithWildcard", [](TScene& scene) { return scene / L"a*b.bin"; },
+         "le nom n'est pas valide"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, TUnwritableImageOnWindows, testing::ValuesIn(ImageFaults), RowName);
