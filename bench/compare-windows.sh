@@ -17,14 +17,9 @@ windows_convert=$(realpath "$windows/bench/octets_convert.exe")
     { echo "build octets_convert and octets_sample_list in $linux, octets_convert in $windows" >&2
       exit 1; }
 
-# The same prefix and settings as the Windows tests, with one server for every run.
-export WINEPREFIX=$(realpath "$windows")/wine-prefix WINEARCH=win32 WINEDEBUG=-all
-export WINEDLLOVERRIDES=mscoree,mshtml=
-mkdir -p "$WINEPREFIX"
-timeout 60 wineserver -p </dev/null >/dev/null 2>&1
+source "$(dirname "$0")/../scripts/wine.sh" "$windows"
 work=$(mktemp -d)
-trap 'timeout 60 wineserver -k </dev/null >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
-timeout 300 wineboot -i </dev/null >/dev/null 2>&1
+trap 'stop_wine_server; rm -rf "$work"' EXIT
 
 list=$work/padded.txt
 "$linux/bench/octets_sample_list" $((64 * 1024 * 1024)) "$list"
