@@ -63,8 +63,7 @@ int TOldContentCopy::Create(int folder, const std::string& name)
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
         std::string candidate = TemporaryName("", name, std::string(OldContentNameSuffix));
         file_ = TFileDescriptor(::openat(folder, candidate.c_str(),
-                                         O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                         0600));
+                                         O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (file_.IsOpen()) {
             folder_ = TFileDescriptor(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
             if (!folder_.IsOpen()) {

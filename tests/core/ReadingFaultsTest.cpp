@@ -1,5 +1,6 @@
 #include "ConvertErrors.h"
 #include "RowName.h"
+#include "SystemCallFaults.h"
 #include "TestFiles.h"
 #include "ValueList.h"
 
@@ -24,6 +25,8 @@ struct TInputFault {
     const char* name;
     std::function<std::string(const TTempFolder&)> prepare; // returns the path to read
     std::string reason;
+    // How the message shows the path, where that is not the path itself.
+    std::function<std::string(const TTempFolder&)> shownPath{};
 };
 
 // Test output names the row rather than dumping its bytes.
@@ -39,6 +42,7 @@ TEST_P(TUnreadableInput, IsReportedWithoutCallingTheSink)
     const auto& row = GetParam();
     TTempFolder folder;
     const std::string path = row.prepare(folder);
+    const std::string shown = row.shownPath ? row.shownPath(folder) : path;
     TValueBuffer buffer;
     int sinkCalls = 0;
     const TAlarm bound(10);
@@ -47,7 +51,7 @@ TEST_P(TUnreadableInput, IsReportedWithoutCallingTheSink)
         ADD_FAILURE() << "no error";
     } catch (const EFileError& error) {
         EXPECT_EQ(std::string(error.what()),
-                  "Impossible d'ouvrir la liste de valeurs « " + path + " » : " + row.reason);
+                  "Impossible d'ouvrir la liste de valeurs « " + shown + " » : " + row.reason);
     }
     EXPECT_EQ(sinkCalls, 0);
     EXPECT_EQ(buffer.count, 0);
@@ -74,6 +78,8 @@ const TInputFault InputFaults[] = {
          "ce n'est pas un fichier ordinaire"},
         {"CharacterDevice", [](const TTempFolder&) { return std::string("/dev/null"); },
          "ce n'est pas un fichier ordinaire"},
+        {"NameNotUtf8ShownEscaped", [](const TTempFolder& f) { return f / "caf\xE9.txt"; },
+         "le fichier n'existe pas", [](const TTempFolder& f) { return f / "caf\\xE9.txt"; }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, TUnreadableInput, testing::ValuesIn(InputFaults), RowName);
@@ -98,6 +104,35 @@ TEST(ReadingFaults, WriteProtectedInputIsReadByUnprivilegedUser)
                 return buffer.count == 3 && buffer.values[2] == 3 ? 0 : 2;
             },
             true);
+    EXPECT_EQ(result, 0);
+}
+
+// The reader must never take a failing read for the end of the list: the values read
+// so far would make a shorter image that looks complete.
+TEST(ReadingFaults, ReadErrorPartWayIsReported)
+{
+    TTempFolder folder;
+    const auto path = folder / "values.txt";
+    std::string list;
+    for (int i = 0; i < 1000; ++i) {
+        list += "7" + std::string(100, '\t'); // far more than one read takes
+    }
+    WriteFileBytes(path, BytesOf(list));
+    const int result = RunInChild([&] {
+        if (!FailReadsAfterTheFirst(path, EIO)) {
+            return 10;
+        }
+        TValueBuffer buffer;
+        try {
+            ReadValueList(path, buffer, {});
+        } catch (const EFileError& error) {
+            const bool named = std::string(error.what())
+                    == "Impossible de lire la liste de valeurs « " + path
+                            + " » : erreur d'entrée-sortie sur le disque";
+            return named && buffer.count > 0 && buffer.count < 1000 ? 0 : 1;
+        }
+        return 2; // taken as the end of the list
+    });
     EXPECT_EQ(result, 0);
 }
 

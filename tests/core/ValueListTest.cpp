@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,8 @@ struct TReadCase {
     std::string input;
     std::vector<int> values; // stored before the end or the failing token
     EOutcome outcome = EOutcome::Read;
-    std::string shownToken{}; // what the message shows between the apostrophes
+    std::string shownToken{};           // what the message shows between the apostrophes
+    std::string appendedAtFirstValue{}; // added to the file while it is being read
 };
 
 // Test output names the row rather than dumping its bytes.
@@ -38,7 +40,12 @@ TEST_P(TReadingValues, StoresValuesInOrderAndStopsAtMalformedToken)
     TValueBuffer buffer;
     std::vector<int> listed;
     const auto read = [&] {
-        ReadValueList(path, buffer, [&](std::uint8_t value) { listed.push_back(value); });
+        ReadValueList(path, buffer, [&](std::uint8_t value) {
+            if (listed.empty() && !row.appendedAtFirstValue.empty()) {
+                std::ofstream(path, std::ios::binary | std::ios::app) << row.appendedAtFirstValue;
+            }
+            listed.push_back(value);
+        });
     };
     if (row.outcome == EOutcome::ConvertError) {
         try {
@@ -57,6 +64,24 @@ TEST_P(TReadingValues, StoresValuesInOrderAndStopsAtMalformedToken)
 }
 
 const std::string ManyPads(100000, '\x1E');
+
+std::string ValueLines(int count)
+{
+    std::string lines;
+    for (int i = 0; i < count; ++i) {
+        lines += std::to_string(i % 256) + "\n";
+    }
+    return lines;
+}
+
+std::vector<int> ValuesOfLines(int count)
+{
+    std::vector<int> values;
+    for (int i = 0; i < count; ++i) {
+        values.push_back(i % 256);
+    }
+    return values;
+}
 
 const TReadCase ReadCases[] = {
         {"SpacesThenCrLf", "12 34 56\r\n", {12, 34, 56}},
@@ -130,6 +155,24 @@ const TReadCase ReadCases[] = {
          {},
          EOutcome::ConvertError,
          "x" + std::string(255, '7') + "[… 45 octets de plus]"},
+        {"LongTokenLeavesNoNoteOnTheNext",
+         std::string(300, '0') + "5 y\n",
+         {5},
+         EOutcome::ConvertError,
+         "y"},
+        {"MalformedAfterMaxValuesIsAConversionError", ValueLines(MaxValues) + "x\n",
+         ValuesOfLines(MaxValues), EOutcome::ConvertError, "x"},
+        {"OverlongSlashShownEscaped",
+         "\xE0\x80\xAF\n",
+         {},
+         EOutcome::ConvertError,
+         "\\xE0\\x80\\xAF"},
+        {"NonCharacterShownEscaped",
+         "\xEF\xBF\xBF\n",
+         {},
+         EOutcome::ConvertError,
+         "\\xEF\\xBF\\xBF"},
+        {"ListGrowingWhileReadIsReadToItsNewEnd", "1 2 ", {1, 2, 3, 4}, EOutcome::Read, "", "3 4 "},
         {"LongMalformedThenPadding",
          "x" + std::string(300, '7') + ManyPads + " ",
          {},
