@@ -703,7 +703,7 @@ const TInPlaceCase InPlaceCases[] = {
          [] {
              return FailSystemCalls({SYS_rename, SYS_renameat, SYS_renameat2}, EBUSY);
          }},
-        {"AttributesCannotBeCopied", [] { return FailSystemCalls({SYS_fsetxattr}, EPERM); }, true},
+        {"AttributesCannotBeCopied", [] { return FailSystemCalls({SYS_flistxattr}, EIO); }, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, TWrittenInPlace, testing::ValuesIn(InPlaceCases), RowName);
