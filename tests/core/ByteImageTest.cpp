@@ -441,7 +441,12 @@ const TRefusedFile RefusedFiles[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, TRefusedImage, testing::ValuesIn(RefusedFiles), RowName);
 
-enum class TOldFile { Plain, HardLinked, InFolderClosedToNobody };
+enum class TOldFile {
+    Plain,
+    HardLinked,
+    InFolderClosedToNobody,
+    WriteOnlyInFolderClosedToNobody, // its old bytes cannot be read, so not copied
+};
 
 // A write that fails part-way, caused in the child that writes: the old file must be
 // kept whole and nothing left behind, in the file's folder or the temporary one.
@@ -538,12 +543,13 @@ TEST_P(TFailingImageWrite, KeepsTheOldFileAndLeavesNothingBehind)
     if (row.old == TOldFile::HardLinked) {
         fs::create_hard_link(path, place / "other-name.bin");
     }
-    const bool asNobody = row.old == TOldFile::InFolderClosedToNobody;
+    const bool writeOnly = row.old == TOldFile::WriteOnlyInFolderClosedToNobody;
+    const bool asNobody = row.old == TOldFile::InFolderClosedToNobody || writeOnly;
     if (asNobody) {
         if (::geteuid() != 0) {
             GTEST_SKIP() << "needs root, to write as another user";
         }
-        fs::permissions(path, fs::perms(0666));
+        fs::permissions(path, fs::perms(writeOnly ? 0222 : 0666));
         fs::permissions(place, fs::perms(0555));
     }
     if (small) {
@@ -613,6 +619,8 @@ const TFailingWrite FailingWrites[] = {
          "plus de place sur le disque", true},
         {"FullSmallFileSystemInPlace", TOldFile::HardLinked, [] { return true; },
          "plus de place sur le disque", true},
+        {"FullSmallFileSystemWriteOnlyFile", TOldFile::WriteOnlyInFolderClosedToNobody,
+         [] { return true; }, "plus de place sur le disque", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, TFailingImageWrite, testing::ValuesIn(FailingWrites), RowName);

@@ -83,8 +83,7 @@ bool FailReadsAfterTheFirst(const std::filesystem::path& path, int error)
             const std::string opened = "/proc/" + std::to_string(request.pid) + "/fd/"
                     + std::to_string(request.data.args[0]);
             std::error_code ignored;
-            if (std::filesystem::read_symlink(opened, ignored) == path
-                && ++readsOfThePath > 1) {
+            if (std::filesystem::read_symlink(opened, ignored) == path && ++readsOfThePath > 1) {
                 response.flags = 0;
                 response.error = -error;
             }
