@@ -319,6 +319,13 @@ void WriteInPlace(const TPlace& place, TFileDescriptor file, const struct stat& 
             }
         }
     }
+    // From here on the file changes: the copy gets a name, so that even a crash
+    // leaves the old bytes where the user can find them.
+    if (copy.Exists()) {
+        if (const int error = copy.Name()) {
+            FailWriting(path, error);
+        }
+    }
     int error = WriteAll(file.Get(), bytes);
     if (error == 0 && ::ftruncate(file.Get(), size) != 0) {
         error = errno;

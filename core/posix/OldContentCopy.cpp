@@ -1,19 +1,17 @@
 #include "OldContentCopy.h"
 
 #include "Messages.h"
-#include "TemporaryFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <memory>
 
 namespace {
 
 constexpr std::size_t ChunkSize = 64 * 1024;
-constexpr int NameAttempts = 100;
 
 // 0, or the errno of the failure: copies `size` bytes from `from` to `to`, both from
 // their start.
@@ -49,76 +47,72 @@ int CopyBytes(int from, int to, off_t size)
     return 0;
 }
 
+std::string Joined(const std::string& folder, const std::string& name)
+{
+    return folder.ends_with('/') ? folder + name : folder + "/" + name;
+}
+
 } // namespace
 
 TOldContentCopy::~TOldContentCopy()
 {
-    if (!kept_ && folder_.IsOpen()) {
+    if (named_ && !kept_) {
         ::unlinkat(folder_.Get(), name_.c_str(), 0);
     }
-}
-
-int TOldContentCopy::Create(int folder, const std::string& name)
-{
-    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-        std::string candidate = TemporaryName("", name, std::string(OldContentNameSuffix));
-        file_ = TFileDescriptor(::openat(folder, candidate.c_str(),
-                                         O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (file_.IsOpen()) {
-            folder_ = TFileDescriptor(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
-            if (!folder_.IsOpen()) {
-                const int error = errno;
-                ::unlinkat(folder, candidate.c_str(), 0);
-                return error;
-            }
-            name_ = std::move(candidate);
-            return 0;
-        }
-        if (errno != EEXIST) {
-            return errno;
-        }
-    }
-    return EEXIST;
 }
 
 int TOldContentCopy::Make(int folder, const std::string& folderShown, const std::string& name,
                           int source, off_t size)
 {
-    int error = Create(folder, name);
-    shown_ = folderShown.ends_with('/') ? folderShown + name_ : folderShown + "/" + name_;
+    name_ = TemporaryName("", name, std::string(OldContentNameSuffix));
+    folder_ = TFileDescriptor(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+    if (!folder_.IsOpen()) {
+        return errno;
+    }
+    shown_ = Joined(folderShown, name_);
+    auto file = std::make_unique<TTemporaryFile>(folder_.Get(), name_, 0600);
+    int error = file->CreationError();
     if (error == EACCES || error == EPERM || error == EROFS) {
         // The file's folder is closed to the user: the copy goes where every user may
         // write, private to them.
         std::error_code ignored;
         const std::filesystem::path temporary = std::filesystem::temp_directory_path(ignored);
-        const TFileDescriptor elsewhere(
-                ::open(temporary.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (!elsewhere.IsOpen()) {
+        folder_ = TFileDescriptor(::open(temporary.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!folder_.IsOpen()) {
             return error;
         }
-        error = Create(elsewhere.Get(), name);
-        shown_ = (temporary / name_).string();
+        shown_ = Joined(temporary.string(), name_);
+        file = std::make_unique<TTemporaryFile>(folder_.Get(), name_, 0600);
+        error = file->CreationError();
     }
     if (error == 0) {
-        error = CopyBytes(source, file_.Get(), size);
+        error = CopyBytes(source, file->File().Get(), size);
     }
-    if (error == 0 && ::fsync(file_.Get()) != 0) {
+    if (error == 0 && ::fsync(file->File().Get()) != 0) {
         error = errno;
     }
-    if (error != 0 && folder_.IsOpen()) {
-        ::unlinkat(folder_.Get(), name_.c_str(), 0);
-        folder_ = TFileDescriptor();
+    if (error == 0) {
+        file_ = std::move(file);
     }
     return error;
+}
+
+int TOldContentCopy::Name()
+{
+    if (const int error = file_->Add()) {
+        return error;
+    }
+    named_ = true;
+    return 0;
 }
 
 int TOldContentCopy::PutBack(int target, off_t size)
 {
     if (size > 0) {
-        if (!file_.IsOpen()) {
+        if (!file_) {
             return EBADF;
         }
-        if (const int error = CopyBytes(file_.Get(), target, size)) {
+        if (const int error = CopyBytes(file_->File().Get(), target, size)) {
             return error;
         }
     }

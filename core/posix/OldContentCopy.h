@@ -1,15 +1,18 @@
 #pragma once
 
 #include "FileDescriptor.h"
+#include "TemporaryFile.h"
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 
-// A copy of the content a file held before it was written in place, so that a failure
-// half way can put the old bytes back. The copy is named beside the file, or in the
-// temporary folder where the file's folder is closed to the user, and removed again
-// unless Keep() was called: a crash meanwhile leaves it where the user can find it.
+// A copy of the content a file held before it is written in place, so that a failure
+// half way can put the old bytes back. The copy is made beside the file, or in the
+// temporary folder where the file's folder is closed to the user. It has a name only
+// while the file is being overwritten, so that a crash then leaves the old bytes where
+// the user can find them; the name goes again unless Keep() was called.
 class TOldContentCopy {
 public:
     TOldContentCopy() = default;
@@ -22,23 +25,24 @@ public:
     // Returns 0, or the errno of the failure (no copy is left then).
     int Make(int folder, const std::string& folderShown, const std::string& name, int source,
              off_t size);
+    bool Exists() const { return file_ != nullptr; }
+
+    // Gives the copy its name, the one Shown() gives; 0 or the errno of the failure.
+    int Name();
 
     // Makes `target` hold the copied bytes again, `size` of them, flushed to disk; with no
     // copy made, empties it to `size` 0. Returns 0, or the errno of the failure.
     int PutBack(int target, off_t size);
 
-    bool Exists() const { return folder_.IsOpen(); }
-
-    // Leaves the copy in place for the user, under the path Shown() gives.
+    // Leaves the named copy in place for the user.
     void Keep() { kept_ = true; }
     const std::string& Shown() const { return shown_; }
 
 private:
-    int Create(int folder, const std::string& name);
-
-    TFileDescriptor folder_; // where the copy is named; open only while it has a name
+    TFileDescriptor folder_; // where the copy is made
     std::string name_;
     std::string shown_;
-    TFileDescriptor file_;
+    std::unique_ptr<TTemporaryFile> file_;
+    bool named_ = false;
     bool kept_ = false;
 };

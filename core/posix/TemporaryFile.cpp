@@ -54,7 +54,7 @@ TTemporaryFile::TTemporaryFile(int folder, std::string name, mode_t mode)
     , name_(std::move(name))
 {
     if (CanNameUnnamedFiles()) {
-        file_ = TFileDescriptor(::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+        file_ = TFileDescriptor(::openat(folder_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
         if (file_.IsOpen()) {
             return;
         }
@@ -79,8 +79,7 @@ int TTemporaryFile::CreateNamed(mode_t mode)
         // Hidden, and named after the target, so that a leftover tells what it was.
         std::string candidate = TemporaryName(".", name_, ".");
         file_ = TFileDescriptor(::openat(folder_, candidate.c_str(),
-                                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                         mode));
+                                         O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
         if (file_.IsOpen()) {
             temporaryName_ = std::move(candidate);
             return 0;

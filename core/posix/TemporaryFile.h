@@ -6,10 +6,10 @@
 
 #include <string>
 
-// A new, empty file in a folder, meant to take the name `name` there once complete.
-// Where the file system allows it the file has no name until then (O_TMPFILE), so that
-// a crash leaves nothing behind; elsewhere it is named ".<name>.XXXXXX" and removed
-// again on every path unless it got its final name.
+// A new, empty file in a folder, open for reading and writing, meant to take the name `name` there
+// once complete. Where the file system allows it the file has no name until then (O_TMPFILE), so
+// that a crash leaves nothing behind; elsewhere it is named ".<name>.XXXXXX" and removed again on
+// every path unless it got its final name.
 class TTemporaryFile {
 public:
     // `folder` is an open descriptor of the folder; `mode` the new file's permissions

@@ -44,9 +44,8 @@ TEST(WritingInSharedFolder, SwappedLinkNeverHandsOverAnotherFile)
     fs::permissions(shared, fs::perms(01777));
 
     // How many swaps the other user has made, shared with them.
-    void* const sharedPage =
-            ::mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE,
-                   MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    void* const sharedPage = ::mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE,
+                                    MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(sharedPage, MAP_FAILED);
     auto* const swaps = new (sharedPage) std::atomic<long>(0);
 
@@ -97,11 +96,12 @@ TEST(WritingInSharedFolder, SwappedLinkNeverHandsOverAnotherFile)
     int attempt = 0;
     for (; attempt < Tries && swappedAgain(); ++attempt) {
         try {
-            WriteByteImage(shared + "/out.bin", [] {
-                TValueBuffer buffer;
-                buffer.count = 3;
-                return buffer;
-            }(),
+            WriteByteImage(shared + "/out.bin",
+                           [] {
+                               TValueBuffer buffer;
+                               buffer.count = 3;
+                               return buffer;
+                           }(),
                            {});
             ++written;
         } catch (const EFileError&) {
@@ -123,8 +123,7 @@ TEST(WritingInSharedFolder, SwappedLinkNeverHandsOverAnotherFile)
     EXPECT_TRUE(WIFSIGNALED(attackerStatus)) << "the swapping never ran";
     EXPECT_EQ(attempt, Tries) << "the swapping stopped";
     std::cout << attempt << " tries against " << swaps->load() << " swaps: " << wins
-              << " won by the other user, " << written << " written, " << refused
-              << " refused\n";
+              << " won by the other user, " << written << " written, " << refused << " refused\n";
     ::munmap(sharedPage, sizeof(std::atomic<long>));
     EXPECT_EQ(wins, 0);
 }
