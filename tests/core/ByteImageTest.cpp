@@ -362,6 +362,7 @@ struct TRefusedFile {
     // Returns the path to write; `kept` is a file whose content must stay "old".
     std::function<std::string(const TTempFolder&, std::string& kept)> prepare;
     bool asNobody;
+    bool needsRoot = true; // to make files of another user
 };
 
 // Test output names the row rather than dumping its bytes.
@@ -375,7 +376,7 @@ class TRefusedImage : public testing::TestWithParam<TRefusedFile> { };
 TEST_P(TRefusedImage, IsAccessDeniedAndKeepsTheOldFile)
 {
     const auto& row = GetParam();
-    if (::geteuid() != 0) {
+    if (row.needsRoot && ::geteuid() != 0) {
         GTEST_SKIP() << "needs root, to make files of another user";
     }
     TTempFolder folder;
@@ -408,7 +409,7 @@ const TRefusedFile RefusedFiles[] = {
          [](const TTempFolder& f, std::string& kept) {
              return kept = OldImageIn(f, "open", fs::perms(0777), fs::perms(0444));
          },
-         true},
+         true, false},
         {"WriteProtectedOwnFile",
          [](const TTempFolder& f, std::string& kept) {
              kept = OldImageIn(f, "open", fs::perms(0777), fs::perms(0444));
