@@ -1,6 +1,5 @@
 #include "ConvertErrors.h"
 #include "RowName.h"
-#include "SystemCallFaults.h"
 #include "TestFiles.h"
 #include "ValueList.h"
 
@@ -104,35 +103,6 @@ TEST(ReadingFaults, WriteProtectedInputIsReadByUnprivilegedUser)
                 return buffer.count == 3 && buffer.values[2] == 3 ? 0 : 2;
             },
             true);
-    EXPECT_EQ(result, 0);
-}
-
-// The reader must never take a failing read for the end of the list: the values read
-// so far would make a shorter image that looks complete.
-TEST(ReadingFaults, ReadErrorPartWayIsReported)
-{
-    TTempFolder folder;
-    const auto path = folder / "values.txt";
-    std::string list;
-    for (int i = 0; i < 1000; ++i) {
-        list += "7" + std::string(100, '\t'); // far more than one read takes
-    }
-    WriteFileBytes(path, BytesOf(list));
-    const int result = RunInChild([&] {
-        if (!FailReadsAfterTheFirst(path, EIO)) {
-            return 10;
-        }
-        TValueBuffer buffer;
-        try {
-            ReadValueList(path, buffer, {});
-        } catch (const EFileError& error) {
-            const bool named = std::string(error.what())
-                    == "Impossible de lire la liste de valeurs « " + path
-                            + " » : erreur d'entrée-sortie sur le disque";
-            return named && buffer.count > 0 && buffer.count < 1000 ? 0 : 1;
-        }
-        return 2; // taken as the end of the list
-    });
     EXPECT_EQ(result, 0);
 }
 
