@@ -43,8 +43,7 @@ inline std::vector<std::string> EntriesOf(const std::filesystem::path& folder)
 // An image.bin holding "old" in a subfolder, both with the given permissions (the
 // folder's set after the file is made).
 inline std::string OldImageIn(const TTempFolder& folder, const std::string& subfolder,
-                              std::filesystem::perms folderPerms,
-                              std::filesystem::perms filePerms)
+                              std::filesystem::perms folderPerms, std::filesystem::perms filePerms)
 {
     std::filesystem::create_directory(folder / subfolder);
     const auto path = folder / (subfolder + "/image.bin");

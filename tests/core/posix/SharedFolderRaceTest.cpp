@@ -1,5 +1,6 @@
 #include "ByteImage.h"
 #include "ConvertErrors.h"
+#include "RowName.h"
 #include "TestFiles.h"
 
 #include <fcntl.h>
@@ -24,12 +25,30 @@ namespace fs = std::filesystem;
 
 constexpr int Tries = 300;
 
-// Another user, in a shared sticky folder, swaps their own file and a link to root's
-// private file back and forth as fast as they can, while root writes their file's name.
-// Root must never end up replacing, changing or handing over the private file. The
-// tries are counted, not timed: each one is a full write while the swapping runs.
-TEST(WritingInSharedFolder, SwappedLinkNeverHandsOverAnotherFile)
+struct TRaceCase {
+    const char* name;
+    bool sharedSticky; // else the folder belongs to the other user
+    // Following the other user's link, as any program does outside a shared sticky
+    // folder, may write the private file; it must never hand it over.
+    bool contentMayChange;
+};
+
+// Test output names the row rather than dumping its fields.
+void PrintTo(const TRaceCase& row, std::ostream* out)
 {
+    *out << row.name;
+}
+
+class TSwappedLink : public testing::TestWithParam<TRaceCase> { };
+
+// Another user swaps their own file and a link to root's private file back and forth
+// as fast as they can, while root writes their file's name. Root must never hand the
+// private file over to them (its owner and rights stay), nor, in a shared sticky
+// folder, change it at all. The tries are counted, not timed: each one is a full write
+// while the swapping runs.
+TEST_P(TSwappedLink, NeverHandsOverAnotherFile)
+{
+    const auto& row = GetParam();
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root, to write while user nobody swaps the names";
     }
@@ -41,7 +60,11 @@ TEST(WritingInSharedFolder, SwappedLinkNeverHandsOverAnotherFile)
     fs::permissions(victim, fs::perms(0600));
     const auto shared = folder / "shared";
     fs::create_directory(shared);
-    fs::permissions(shared, fs::perms(01777));
+    if (row.sharedSticky) {
+        fs::permissions(shared, fs::perms(01777));
+    } else {
+        ASSERT_EQ(::chown(shared.c_str(), NobodyId, NobodyId), 0);
+    }
 
     // How many swaps the other user has made, shared with them.
     void* const sharedPage = ::mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE,
@@ -110,7 +133,7 @@ TEST(WritingInSharedFolder, SwappedLinkNeverHandsOverAnotherFile)
         struct stat status { };
         if (::lstat(victim.c_str(), &status) != 0 || status.st_uid != 0
             || (status.st_mode & 07777) != 0600 || !S_ISREG(status.st_mode)
-            || ReadFileBytes(victim) != BytesOf("secret")) {
+            || (!row.contentMayChange && ReadFileBytes(victim) != BytesOf("secret"))) {
             ++wins;
             WriteFileBytes(victim, BytesOf("secret"));
             ::chown(victim.c_str(), 0, 0);
@@ -127,5 +150,12 @@ TEST(WritingInSharedFolder, SwappedLinkNeverHandsOverAnotherFile)
     ::munmap(sharedPage, sizeof(std::atomic<long>));
     EXPECT_EQ(wins, 0);
 }
+
+const TRaceCase RaceCases[] = {
+        {"InSharedStickyFolder", true, false},
+        {"InTheOtherUsersFolder", false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TSwappedLink, testing::ValuesIn(RaceCases), RowName);
 
 } // namespace
