@@ -47,6 +47,14 @@ std::string CannotWriteMessage(const std::filesystem::path& path, std::string_vi
     return FileMessage("Impossible d'écrire le fichier", path, reason);
 }
 
+std::string CannotWriteOldContentKeptMessage(const std::filesystem::path& path,
+                                             std::string_view reason,
+                                             const std::filesystem::path& oldContent)
+{
+    return CannotWriteMessage(path, reason) + " ; son ancien contenu est gardé dans "
+            + Quoted(oldContent);
+}
+
 std::string NotAnIntegerMessage(const std::string& shown)
 {
     return "'" + shown + "' n'est pas une valeur entière correcte";

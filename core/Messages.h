@@ -26,6 +26,8 @@ inline constexpr std::string_view ReadOnlyFileSystem = "système de fichiers en 
 inline constexpr std::string_view DiskError = "erreur d'entrée-sortie sur le disque";
 inline constexpr std::string_view NoReaderOrDevice =
         "aucun programme ne lit à l'autre bout, ou le périphérique est absent";
+inline constexpr std::string_view ReaderStopped = "le lecteur a cessé de lire";
+inline constexpr std::string_view ReaderNotReading = "le lecteur ne lit pas";
 inline constexpr std::string_view FileBusy = "le fichier est occupé";
 inline constexpr std::string_view InUse = "le fichier est utilisé par un autre programme";
 inline constexpr std::string_view InvalidName = "le nom n'est pas valide";
@@ -45,6 +47,15 @@ std::string CannotReadListMessage(const std::filesystem::path& path, std::string
 
 // "Impossible d'écrire le fichier « <path> » : <reason>".
 std::string CannotWriteMessage(const std::filesystem::path& path, std::string_view reason);
+
+// "Impossible d'écrire le fichier « <path> » : <reason> ; son ancien contenu est gardé
+// dans « <oldContent> »": a failure that left the file changed, its old bytes saved.
+std::string CannotWriteOldContentKeptMessage(const std::filesystem::path& path,
+                                             std::string_view reason,
+                                             const std::filesystem::path& oldContent);
+
+// What follows a file's name in the name of the copy of its old content: "<name>.ancien-".
+inline constexpr std::string_view OldContentNameSuffix = ".ancien-";
 
 // "'<token>' n'est pas une valeur entière correcte", `shown` being the token as TToken
 // shows it.

@@ -10,6 +10,7 @@ build_packages=(
     cmake ninja-build g++
     qt6-base-dev qt6-svg-dev qt6-translations-l10n
     librsvg2-bin
+    libacl1-dev libattr1-dev
 )
 test_packages=(
     googletest libgtest-dev libbenchmark-dev

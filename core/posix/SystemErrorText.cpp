@@ -32,6 +32,8 @@ std::string SystemErrorText(int error)
         return std::string(Reason::DiskError);
     case ENXIO:
         return std::string(Reason::NoReaderOrDevice);
+    case EPIPE:
+        return std::string(Reason::ReaderStopped);
     case EBUSY:
     case ETXTBSY:
         return std::string(Reason::FileBusy);

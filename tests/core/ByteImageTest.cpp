@@ -1,5 +1,6 @@
 #include "ByteImage.h"
 #include "ConvertErrors.h"
+#include "ImageTestFiles.h"
 #include "RowName.h"
 #include "TestFiles.h"
 #include "ValueList.h"
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -18,29 +20,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TValueBuffer BufferOf(const TBytes& values)
-{
-    TValueBuffer buffer;
-    for (const auto value : values) {
-        buffer.values[static_cast<std::size_t>(buffer.count++)] = value;
-    }
-    return buffer;
-}
-
-TBytes Counting(std::size_t count)
-{
-    TBytes bytes(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        bytes[i] = static_cast<std::uint8_t>(i * 7);
-    }
-    return bytes;
-}
-
 struct TWriteCase {
     const char* name;
     TBytes values;
     std::optional<TBytes> oldContent; // nullopt: no file there yet
+    mode_t oldMode = 0644;            // kept by the replacement
+    std::string fileName = "image.bin";
+    std::size_t pathLength = 0; // 0, or the whole path's length, reached with subfolders
+    std::optional<TPlatformFeature> needs = std::nullopt;
 };
+
+// The folder of a path `length` bytes long that ends in `fileName`, made of nested
+// subfolders of `folder`.
+fs::path FolderForPathLength(const TTempFolder& folder, const std::string& fileName,
+                             std::size_t length)
+{
+    fs::path deep = folder.Path();
+    while (deep.native().size() + 1 + fileName.size() < length) {
+        const std::size_t room = length - deep.native().size() - 1 - fileName.size();
+        // Each step adds a slash and a name of at most 200 bytes, and leaves at least
+        // two bytes for the next one.
+        const std::size_t step = room <= 201 ? room - 1 : std::min<std::size_t>(200, room - 3);
+        deep /= std::string(step, 'd');
+        fs::create_directory(deep);
+    }
+    return deep;
+}
 
 // Test output names the row rather than dumping its bytes.
 void PrintTo(const TWriteCase& row, std::ostream* out)
@@ -53,17 +58,36 @@ class TWritingImage : public testing::TestWithParam<TWriteCase> { };
 TEST_P(TWritingImage, HoldsExactlyTheValuesAndListsThemInOrder)
 {
     const auto& row = GetParam();
+    if (row.needs) {
+        SKIP_WITHOUT(*row.needs);
+    }
+    // Windows has no permission bits: there the mode is neither set nor compared.
+    const bool modesKept = MissingFeature(TPlatformFeature::PermissionBits).empty();
     TTempFolder folder;
-    const auto path = folder / "image.bin";
+    const fs::path place = row.pathLength == 0
+            ? folder.Path()
+            : FolderForPathLength(folder, row.fileName, row.pathLength);
+    const std::string path = (place / row.fileName).string();
+    if (row.pathLength != 0) {
+        ASSERT_EQ(path.size(), row.pathLength);
+    }
     if (row.oldContent) {
         WriteFileBytes(path, *row.oldContent);
+        if (modesKept) {
+            ASSERT_EQ(::chmod(path.c_str(), row.oldMode), 0);
+        }
     }
     TBytes listed;
     WriteByteImage(path, BufferOf(row.values), [&](std::uint8_t byte) { listed.push_back(byte); });
     EXPECT_EQ(ReadFileBytes(path), row.values);
     EXPECT_EQ(listed, row.values);
-    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"image.bin"})
+    EXPECT_EQ(EntriesOf(place), std::vector<std::string>{row.fileName})
             << "a temporary file was left";
+    if (row.oldContent && modesKept) {
+        struct stat status { };
+        ASSERT_EQ(::stat(path.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, row.oldMode);
+    }
 }
 
 const TWriteCase WriteCases[] = {
@@ -72,6 +96,34 @@ const TWriteCase WriteCases[] = {
         {"EmptyBufferNewFile", {}, std::nullopt},
         {"EmptyBufferEmptiesFile", {}, BytesOf("old")},
         {"FullBuffer", Counting(MaxValues), BytesOf("old")},
+        {"SetIdAndStickyBitsKept",
+         {1, 2},
+         BytesOf("old"),
+         07755,
+         "image.bin",
+         0,
+         TPlatformFeature::PermissionBits},
+        {"LongestNameWrittenOver",
+         {1, 2},
+         BytesOf("old"),
+         0644,
+         std::string(255, 'n'),
+         0,
+         TPlatformFeature::PosixPathLimits},
+        {"PathOfNearlyPathMaxWrittenOver",
+         {1, 2},
+         BytesOf("old"),
+         0644,
+         "image.bin",
+         4090,
+         TPlatformFeature::PosixPathLimits},
+        {"PathOfNearlyPathMaxCreated",
+         {1, 2},
+         std::nullopt,
+         0644,
+         "image.bin",
+         4090,
+         TPlatformFeature::PosixPathLimits},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, TWritingImage, testing::ValuesIn(WriteCases), RowName);
@@ -81,6 +133,8 @@ struct TOutputFault {
     std::function<std::string(const TTempFolder&)> prepare; // returns the path to write
     std::string reason;
     std::optional<TPlatformFeature> needs = std::nullopt;
+    // How the message shows the path, where that is not the path itself.
+    std::function<std::string(const TTempFolder&)> shownPath{};
 };
 
 // Test output names the row rather than dumping its bytes.
@@ -99,6 +153,7 @@ TEST_P(TUnwritableImage, IsReportedAfterListingEveryByte)
     }
     TTempFolder folder;
     const std::string path = row.prepare(folder);
+    const std::string shown = row.shownPath ? row.shownPath(folder) : path;
     const auto entriesBefore = folder.Entries();
     const TBytes values{1, 2, 3};
     TBytes listed;
@@ -107,7 +162,7 @@ TEST_P(TUnwritableImage, IsReportedAfterListingEveryByte)
         ADD_FAILURE() << "no error";
     } catch (const EFileError& error) {
         EXPECT_EQ(std::string(error.what()),
-                  "Impossible d'écrire le fichier « " + path + " » : " + row.reason);
+                  "Impossible d'écrire le fichier « " + shown + " » : " + row.reason);
     }
     EXPECT_EQ(listed, values);
     EXPECT_EQ(folder.Entries(), entriesBefore) << "a temporary file was left";
@@ -138,6 +193,15 @@ const TOutputFault OutputFaults[] = {
          },
          "aucun programme ne lit à l'autre bout, ou le périphérique est absent",
          TPlatformFeature::Fifos},
+        {"NameNotUtf8ShownEscaped", [](const TTempFolder& f) { return f / "caf\xE9/image.bin"; },
+         "le dossier n'existe pas", TPlatformFeature::ByteFileNames,
+         [](const TTempFolder& f) { return f / "caf\\xE9/image.bin"; }},
+        {"LinkLoop",
+         [](const TTempFolder& f) {
+             fs::create_symlink("loop.bin", f / "loop.bin");
+             return f / "loop.bin";
+         },
+         "trop de liens symboliques dans le chemin", TPlatformFeature::SymbolicLinks},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, TUnwritableImage, testing::ValuesIn(OutputFaults), RowName);
@@ -231,19 +295,6 @@ TEST(WritingImageSafely, OutputMayBeTheInputJustRead)
     ReadValueList(path, buffer, {});
     WriteByteImage(path, buffer, {});
     EXPECT_EQ(ReadFileBytes(path), (TBytes{0x0A, 0x14, 0x1E}));
-}
-
-// An image.bin holding "old" in a subfolder, both with the given permissions (the
-// folder's set after the file is made).
-std::string OldImageIn(const TTempFolder& folder, const std::string& subfolder,
-                       fs::perms folderPerms, fs::perms filePerms)
-{
-    fs::create_directory(folder / subfolder);
-    const auto path = folder / (subfolder + "/image.bin");
-    WriteFileBytes(path, BytesOf("old"));
-    fs::permissions(path, filePerms);
-    fs::permissions(folder / subfolder, folderPerms);
-    return path;
 }
 
 // Writes the image 04 05 to `path` as user nobody; 0 when that succeeded.

@@ -19,6 +19,8 @@ struct TInputFault {
     std::function<std::string(const TTempFolder&)> prepare; // returns the path to read
     std::string reason;
     std::optional<TPlatformFeature> needs = std::nullopt;
+    // How the message shows the path, where that is not the path itself.
+    std::function<std::string(const TTempFolder&)> shownPath{};
 };
 
 // Test output names the row rather than dumping its bytes.
@@ -37,6 +39,7 @@ TEST_P(TUnreadableInput, IsReportedWithoutCallingTheSink)
     }
     TTempFolder folder;
     const std::string path = row.prepare(folder);
+    const std::string shown = row.shownPath ? row.shownPath(folder) : path;
     TValueBuffer buffer;
     int sinkCalls = 0;
     const TTimeBound bound(10);
@@ -45,7 +48,7 @@ TEST_P(TUnreadableInput, IsReportedWithoutCallingTheSink)
         ADD_FAILURE() << "no error";
     } catch (const EFileError& error) {
         EXPECT_EQ(std::string(error.what()),
-                  "Impossible d'ouvrir la liste de valeurs « " + path + " » : " + row.reason);
+                  "Impossible d'ouvrir la liste de valeurs « " + shown + " » : " + row.reason);
     }
     EXPECT_EQ(sinkCalls, 0);
     EXPECT_EQ(buffer.count, 0);
@@ -72,6 +75,9 @@ const TInputFault InputFaults[] = {
          "ce n'est pas un fichier ordinaire", TPlatformFeature::Fifos},
         {"CharacterDevice", [](const TTempFolder&) { return std::string("/dev/null"); },
          "ce n'est pas un fichier ordinaire", TPlatformFeature::LinuxDevices},
+        {"NameNotUtf8ShownEscaped", [](const TTempFolder& f) { return f / "caf\xE9.txt"; },
+         "le fichier n'existe pas", TPlatformFeature::ByteFileNames,
+         [](const TTempFolder& f) { return f / "caf\\xE9.txt"; }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, TUnreadableInput, testing::ValuesIn(InputFaults), RowName);

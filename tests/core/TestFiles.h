@@ -42,6 +42,9 @@ enum class TPlatformFeature {
     SymbolicLinks,
     LinuxDevices,       // /dev/null, /dev/full
     NotADirectoryError, // ENOTDIR for a file in the middle of a path
+    ByteFileNames,      // names are bytes, not necessarily UTF-8
+    PosixPathLimits,    // names of up to 255 bytes, paths of up to 4095
+    WritingWhileRead,   // another program may write the list while it is read
 };
 
 // Why this platform lacks `feature`, or an empty text when it has it.

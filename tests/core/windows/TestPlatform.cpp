@@ -30,6 +30,14 @@ std::string MissingFeature(TPlatformFeature feature)
     case TPlatformFeature::NotADirectoryError:
         return "Windows reports a file in the middle of a path as a path not found; tested "
                "with the Windows cases";
+    case TPlatformFeature::PosixPathLimits:
+        return "Linux's name and path limits; the Windows cases write a path of more than 300 "
+               "characters";
+    case TPlatformFeature::WritingWhileRead:
+        return "on Windows the list is shared for reading only while it is read, so nobody "
+               "can make it grow";
+    case TPlatformFeature::ByteFileNames:
+        return "Windows names are UTF-16 text, so no name holds a byte that is not UTF-8";
     }
     return "unknown feature";
 }
