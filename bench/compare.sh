@@ -2,29 +2,20 @@
 # Times the core's conversion as a whole process against `wc -l` and a Python
 # one-liner, on a 64 MiB value list of 5000 values spread over runs of tabs and line
 # breaks, and reports each one's peak memory. Builds nothing: give it a build folder
-# in which octets_convert is built, e.g.
-#   cmake --build build --target octets_convert && bench/compare.sh build
+# in which octets_convert and octets_sample_list are built, e.g.
+#   cmake --build build --target octets_convert octets_sample_list && bench/compare.sh build
 set -euo pipefail
 
 build=${1:?usage: bench/compare.sh <build folder>}
 convert=$(realpath "$build/bench/octets_convert")
-[[ -x "$convert" ]] || { echo "no $convert: build the octets_convert target first" >&2; exit 1; }
+[[ -x "$convert" && -x "$build/bench/octets_sample_list" ]] ||
+    { echo "build the octets_convert and octets_sample_list targets in $build first" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 list=$work/padded.txt
 
-python3 - "$list" <<'PY'
-import sys
-total, count, padding = 64 * 1024 * 1024, 5000, b"\t\t\r\n\n\t"
-out = bytearray()
-for i in range(count):
-    out += (b"$%d" % (i % 256)) if i % 3 == 0 else b"%d" % (i * 37 % 100000 - 50000)
-    end = total * (i + 1) // count
-    while len(out) < end:
-        out += padding[len(out) % len(padding): len(out) % len(padding) + 1]
-open(sys.argv[1], "wb").write(out)
-PY
+"$build/bench/octets_sample_list" $((64 * 1024 * 1024)) "$list"
 
 python_convert='import sys; t = open(sys.argv[1], "rb").read().split(); open(sys.argv[2], "wb").write(bytes((int(x[1:], 16) if x[:1] == b"$" else int(x)) & 255 for x in t))'
 

@@ -5,14 +5,17 @@
 
 namespace {
 
-std::string Quoted(const std::string& path)
+// A file name is bytes on some systems: every byte of it is shown, visibly.
+std::string Quoted(const std::filesystem::path& path)
 {
-    return "« " + VisibleText(path) + " »";
+    const std::u8string name = path.u8string();
+    return "« "
+            + VisibleText(std::string_view(reinterpret_cast<const char*>(name.data()), name.size()))
+            + " »";
 }
 
-} // namespace
-
-std::string FileMessage(std::string_view action, const std::string& path, std::string_view reason)
+std::string FileMessage(std::string_view action, const std::filesystem::path& path,
+                        std::string_view reason)
 {
     std::string message(action);
     message += ' ';
@@ -22,12 +25,47 @@ std::string FileMessage(std::string_view action, const std::string& path, std::s
     return message;
 }
 
+} // namespace
+
+std::string UnknownSystemError(std::int64_t code)
+{
+    return "erreur système " + std::to_string(code);
+}
+
+std::string CannotOpenListMessage(const std::filesystem::path& path, std::string_view reason)
+{
+    return FileMessage("Impossible d'ouvrir la liste de valeurs", path, reason);
+}
+
+std::string CannotReadListMessage(const std::filesystem::path& path, std::string_view reason)
+{
+    return FileMessage("Impossible de lire la liste de valeurs", path, reason);
+}
+
+std::string CannotWriteMessage(const std::filesystem::path& path, std::string_view reason)
+{
+    return FileMessage("Impossible d'écrire le fichier", path, reason);
+}
+
+std::string CannotWriteOldContentKeptMessage(const std::filesystem::path& path,
+                                             std::string_view reason,
+                                             const std::filesystem::path& oldContent)
+{
+    return CannotWriteMessage(path, reason) + " ; son ancien contenu est gardé dans "
+            + Quoted(oldContent);
+}
+
 std::string NotAnIntegerMessage(const std::string& shown)
 {
     return "'" + shown + "' n'est pas une valeur entière correcte";
 }
 
-std::string TooManyValuesMessage(const std::string& path)
+std::string CutOffNote(std::uint64_t count)
+{
+    return "[… " + std::to_string(count) + " octets de plus]";
+}
+
+std::string TooManyValuesMessage(const std::filesystem::path& path)
 {
     return "La liste de valeurs " + Quoted(path) + " contient plus de " + std::to_string(MaxValues)
             + " valeurs";

@@ -1,17 +1,68 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
-// The core's messages to the user, in French. None ends with a period: the window's
-// error display adds one.
+// Every text the core shows the user, in French, and nowhere else. None ends with a
+// period: the window's error display adds one.
 
-// "<action> « <path> » : <reason>", the path shown with every byte visible.
-std::string FileMessage(std::string_view action, const std::string& path, std::string_view reason);
+// Why a file could not be opened, read or written: the end of a file message. Each
+// platform maps its own error codes to these.
+namespace Reason {
+inline constexpr std::string_view NotFound = "le fichier n'existe pas";
+inline constexpr std::string_view FolderNotFound = "le dossier n'existe pas";
+inline constexpr std::string_view AccessDenied = "accès refusé";
+inline constexpr std::string_view IsAFolder = "c'est un dossier";
+inline constexpr std::string_view NotARegularFile = "ce n'est pas un fichier ordinaire";
+inline constexpr std::string_view PathPartNotAFolder = "une partie du chemin n'est pas un dossier";
+inline constexpr std::string_view NameTooLong = "le nom est trop long";
+inline constexpr std::string_view TooManyLinks = "trop de liens symboliques dans le chemin";
+inline constexpr std::string_view DiskFull = "plus de place sur le disque";
+inline constexpr std::string_view QuotaExceeded = "quota de disque dépassé";
+inline constexpr std::string_view FileTooLarge = "fichier trop grand";
+inline constexpr std::string_view ReadOnlyFileSystem = "système de fichiers en lecture seule";
+inline constexpr std::string_view DiskError = "erreur d'entrée-sortie sur le disque";
+inline constexpr std::string_view NoReaderOrDevice =
+        "aucun programme ne lit à l'autre bout, ou le périphérique est absent";
+inline constexpr std::string_view ReaderStopped = "le lecteur a cessé de lire";
+inline constexpr std::string_view ReaderNotReading = "le lecteur ne lit pas";
+inline constexpr std::string_view FileBusy = "le fichier est occupé";
+inline constexpr std::string_view InUse = "le fichier est utilisé par un autre programme";
+inline constexpr std::string_view InvalidName = "le nom n'est pas valide";
+inline constexpr std::string_view DriveNotReady = "le lecteur n'est pas prêt";
+inline constexpr std::string_view TooManyOpenFiles = "trop de fichiers ouverts";
+inline constexpr std::string_view OutOfMemory = "mémoire insuffisante";
+} // namespace Reason
+
+// "erreur système <code>", for an error code that has no reason of its own.
+std::string UnknownSystemError(std::int64_t code);
+
+// "Impossible d'ouvrir la liste de valeurs « <path> » : <reason>".
+std::string CannotOpenListMessage(const std::filesystem::path& path, std::string_view reason);
+
+// "Impossible de lire la liste de valeurs « <path> » : <reason>".
+std::string CannotReadListMessage(const std::filesystem::path& path, std::string_view reason);
+
+// "Impossible d'écrire le fichier « <path> » : <reason>".
+std::string CannotWriteMessage(const std::filesystem::path& path, std::string_view reason);
+
+// "Impossible d'écrire le fichier « <path> » : <reason> ; son ancien contenu est gardé
+// dans « <oldContent> »": a failure that left the file changed, its old bytes saved.
+std::string CannotWriteOldContentKeptMessage(const std::filesystem::path& path,
+                                             std::string_view reason,
+                                             const std::filesystem::path& oldContent);
+
+// What follows a file's name in the name of the copy of its old content: "<name>.ancien-".
+inline constexpr std::string_view OldContentNameSuffix = ".ancien-";
 
 // "'<token>' n'est pas une valeur entière correcte", `shown` being the token as TToken
 // shows it.
 std::string NotAnIntegerMessage(const std::string& shown);
 
+// "[… <count> octets de plus]": what follows the shown start of a very long token.
+std::string CutOffNote(std::uint64_t count);
+
 // "La liste de valeurs « <path> » contient plus de 5000 valeurs".
-std::string TooManyValuesMessage(const std::string& path);
+std::string TooManyValuesMessage(const std::filesystem::path& path);

@@ -1,5 +1,6 @@
 #include "Token.h"
 
+#include "Messages.h"
 #include "NumberSyntax.h"
 #include "VisibleText.h"
 
@@ -98,5 +99,5 @@ std::string TToken::Shown() const
     if (cutOff == 0) {
         return VisibleText(TrimEnd(shown_));
     }
-    return VisibleText(shown_) + "[… " + std::to_string(cutOff) + " octets de plus]";
+    return VisibleText(shown_) + CutOffNote(cutOff);
 }

@@ -28,7 +28,7 @@ bool ReadToken(TValueListInput& input, TToken& token)
     return false;
 }
 
-void Store(const TToken& token, const std::string& path, TValueBuffer& buffer,
+void Store(const TToken& token, const std::filesystem::path& path, TValueBuffer& buffer,
            const TValueSink& sink)
 {
     const auto number = token.Number();
@@ -48,7 +48,7 @@ void Store(const TToken& token, const std::string& path, TValueBuffer& buffer,
 
 } // namespace
 
-void ReadValueList(const std::string& path, TValueBuffer& buffer, const TValueSink& sink)
+void ReadValueList(const std::filesystem::path& path, TValueBuffer& buffer, const TValueSink& sink)
 {
     TValueListInput input(path);
     buffer.count = 0;

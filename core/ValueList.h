@@ -2,7 +2,7 @@
 
 #include "ValueBuffer.h"
 
-#include <string>
+#include <filesystem>
 
 // Reads the value list at `path` (a regular file, opened for reading only) into
 // `buffer`, which starts empty: one value per token, where control bytes 0 to 29 end a
@@ -17,4 +17,4 @@
 // (the values before it stay in `buffer`); ETooManyValues when a value would be stored
 // beyond MaxValues; EFileError when the file cannot be opened or is not a regular file
 // (the sink is then never called) or cannot be read. The file is closed on every path.
-void ReadValueList(const std::string& path, TValueBuffer& buffer, const TValueSink& sink);
+void ReadValueList(const std::filesystem::path& path, TValueBuffer& buffer, const TValueSink& sink);

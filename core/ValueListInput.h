@@ -1,12 +1,10 @@
 #pragma once
 
-#include "FileDescriptor.h"
-
-#include <sys/types.h>
+#include "ValueListFile.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
-#include <string>
 
 // The bytes of a value list, read through a buffer but handed out one at a time, with
 // the end-of-file test of a byte-wise reader: the count of bytes handed out (the read
@@ -15,7 +13,7 @@ class TValueListInput {
 public:
     // Opens the file for reading only, without waiting on a FIFO or device, and refuses
     // anything that is not a regular file. Throws EFileError naming `path` and why.
-    explicit TValueListInput(const std::string& path);
+    explicit TValueListInput(std::filesystem::path path);
 
     // Whether the read position has reached the file's size. The size is asked again
     // only when the position reaches the size last seen, so a file that grew while it
@@ -31,14 +29,13 @@ public:
 
 private:
     bool Refill();
-    [[noreturn]] void FailReading(int error) const;
 
     static constexpr std::size_t ChunkSize = 64 * 1024;
 
-    const std::string& path_;
-    TFileDescriptor file_;
-    off_t size_ = 0;
-    off_t position_ = 0;
+    const std::filesystem::path path_;
+    TValueListFile file_;
+    std::int64_t size_ = 0;
+    std::int64_t position_ = 0;
     std::unique_ptr<std::uint8_t[]> chunk_;
     const std::uint8_t* next_ = nullptr;
     const std::uint8_t* end_ = nullptr;

@@ -10,6 +10,7 @@ build_packages=(
     cmake ninja-build g++
     qt6-base-dev qt6-svg-dev qt6-translations-l10n
     librsvg2-bin
+    libacl1-dev libattr1-dev
 )
 test_packages=(
     googletest libgtest-dev libbenchmark-dev
@@ -19,10 +20,15 @@ test_packages=(
     time python3 util-linux hyperfine
     dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 libx11-dev
 )
+# The Windows build and its tests: the 32-bit MinGW-w64 compiler, and Wine with its
+# 32-bit half, which needs Debian's i386 architecture.
+windows_test_packages=(
+    g++-mingw-w64-i686 wine wine32:i386
+)
 
 wanted=("${build_packages[@]}")
 if [[ "${1:-build}" == test ]]; then
-    wanted+=("${test_packages[@]}")
+    wanted+=("${test_packages[@]}" "${windows_test_packages[@]}")
 fi
 
 missing=()
@@ -37,5 +43,8 @@ echo "Installing missing Debian packages: ${missing[*]}"
 as_root=()
 [[ $(id -u) -ne 0 ]] && as_root=(sudo)
 export DEBIAN_FRONTEND=noninteractive
+if [[ " ${missing[*]} " == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    "${as_root[@]}" dpkg --add-architecture i386
+fi
 "${as_root[@]}" apt-get update -qq
 "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

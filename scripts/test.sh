@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Octets and runs the whole test suite: the normal build with every test,
 # the core and the window again under AddressSanitizer and UBSan (all but the
-# package), and the reader's fuzzer for a bounded time. Installs the Debian packages it needs first.
+# package), the reader's fuzzer for a bounded time, and the core built for 32-bit
+# Windows with its tests run under Wine. Installs the Debian packages it needs first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,3 +28,10 @@ echo "== Everything"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOCTETS_BUILD_TESTS=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure
+
+echo "== Core for 32-bit Windows (MinGW-w64), tested under Wine"
+cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake -DOCTETS_BUILD_TESTS=ON >/dev/null
+cmake --build build-windows -j "$jobs"
+source scripts/wine.sh build-windows
+ctest --test-dir build-windows --output-on-failure -j "$jobs"

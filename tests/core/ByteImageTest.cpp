@@ -1,14 +1,15 @@
 #include "ByteImage.h"
 #include "ConvertErrors.h"
+#include "ImageTestFiles.h"
+#include "RowName.h"
 #include "TestFiles.h"
 #include "ValueList.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -19,29 +20,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TValueBuffer BufferOf(const TBytes& values)
-{
-    TValueBuffer buffer;
-    for (const auto value : values) {
-        buffer.values[static_cast<std::size_t>(buffer.count++)] = value;
-    }
-    return buffer;
-}
-
-TBytes Counting(std::size_t count)
-{
-    TBytes bytes(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        bytes[i] = static_cast<std::uint8_t>(i * 7);
-    }
-    return bytes;
-}
-
 struct TWriteCase {
     const char* name;
     TBytes values;
     std::optional<TBytes> oldContent; // nullopt: no file there yet
+    mode_t oldMode = 0644;            // kept by the replacement
+    std::string fileName = "image.bin";
+    std::size_t pathLength = 0; // 0, or the whole path's length, reached with subfolders
+    std::optional<TPlatformFeature> needs = std::nullopt;
 };
+
+// The folder of a path `length` bytes long that ends in `fileName`, made of nested
+// subfolders of `folder`.
+fs::path FolderForPathLength(const TTempFolder& folder, const std::string& fileName,
+                             std::size_t length)
+{
+    fs::path deep = folder.Path();
+    while (deep.native().size() + 1 + fileName.size() < length) {
+        const std::size_t room = length - deep.native().size() - 1 - fileName.size();
+        // Each step adds a slash and a name of at most 200 bytes, and leaves at least
+        // two bytes for the next one.
+        const std::size_t step = room <= 201 ? room - 1 : std::min<std::size_t>(200, room - 3);
+        deep /= std::string(step, 'd');
+        fs::create_directory(deep);
+    }
+    return deep;
+}
 
 // Test output names the row rather than dumping its bytes.
 void PrintTo(const TWriteCase& row, std::ostream* out)
@@ -49,22 +53,41 @@ void PrintTo(const TWriteCase& row, std::ostream* out)
     *out << row.name;
 }
 
-class WritingImage : public testing::TestWithParam<TWriteCase> { };
+class TWritingImage : public testing::TestWithParam<TWriteCase> { };
 
-TEST_P(WritingImage, HoldsExactlyTheValuesAndListsThemInOrder)
+TEST_P(TWritingImage, HoldsExactlyTheValuesAndListsThemInOrder)
 {
     const auto& row = GetParam();
+    if (row.needs) {
+        SKIP_WITHOUT(*row.needs);
+    }
+    // Windows has no permission bits: there the mode is neither set nor compared.
+    const bool modesKept = MissingFeature(TPlatformFeature::PermissionBits).empty();
     TTempFolder folder;
-    const auto path = folder / "image.bin";
+    const fs::path place = row.pathLength == 0
+            ? folder.Path()
+            : FolderForPathLength(folder, row.fileName, row.pathLength);
+    const std::string path = (place / row.fileName).string();
+    if (row.pathLength != 0) {
+        ASSERT_EQ(path.size(), row.pathLength);
+    }
     if (row.oldContent) {
         WriteFileBytes(path, *row.oldContent);
+        if (modesKept) {
+            ASSERT_EQ(::chmod(path.c_str(), row.oldMode), 0);
+        }
     }
     TBytes listed;
     WriteByteImage(path, BufferOf(row.values), [&](std::uint8_t byte) { listed.push_back(byte); });
     EXPECT_EQ(ReadFileBytes(path), row.values);
     EXPECT_EQ(listed, row.values);
-    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"image.bin"})
+    EXPECT_EQ(EntriesOf(place), std::vector<std::string>{row.fileName})
             << "a temporary file was left";
+    if (row.oldContent && modesKept) {
+        struct stat status { };
+        ASSERT_EQ(::stat(path.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, row.oldMode);
+    }
 }
 
 const TWriteCase WriteCases[] = {
@@ -73,15 +96,45 @@ const TWriteCase WriteCases[] = {
         {"EmptyBufferNewFile", {}, std::nullopt},
         {"EmptyBufferEmptiesFile", {}, BytesOf("old")},
         {"FullBuffer", Counting(MaxValues), BytesOf("old")},
+        {"SetIdAndStickyBitsKept",
+         {1, 2},
+         BytesOf("old"),
+         07755,
+         "image.bin",
+         0,
+         TPlatformFeature::PermissionBits},
+        {"LongestNameWrittenOver",
+         {1, 2},
+         BytesOf("old"),
+         0644,
+         std::string(255, 'n'),
+         0,
+         TPlatformFeature::PosixPathLimits},
+        {"PathOfNearlyPathMaxWrittenOver",
+         {1, 2},
+         BytesOf("old"),
+         0644,
+         "image.bin",
+         4090,
+         TPlatformFeature::PosixPathLimits},
+        {"PathOfNearlyPathMaxCreated",
+         {1, 2},
+         std::nullopt,
+         0644,
+         "image.bin",
+         4090,
+         TPlatformFeature::PosixPathLimits},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, WritingImage, testing::ValuesIn(WriteCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, TWritingImage, testing::ValuesIn(WriteCases), RowName);
 
 struct TOutputFault {
     const char* name;
     std::function<std::string(const TTempFolder&)> prepare; // returns the path to write
     std::string reason;
+    std::optional<TPlatformFeature> needs = std::nullopt;
+    // How the message shows the path, where that is not the path itself.
+    std::function<std::string(const TTempFolder&)> shownPath{};
 };
 
 // Test output names the row rather than dumping its bytes.
@@ -90,13 +143,17 @@ void PrintTo(const TOutputFault& row, std::ostream* out)
     *out << row.name;
 }
 
-class UnwritableImage : public testing::TestWithParam<TOutputFault> { };
+class TUnwritableImage : public testing::TestWithParam<TOutputFault> { };
 
-TEST_P(UnwritableImage, IsReportedAfterListingEveryByte)
+TEST_P(TUnwritableImage, IsReportedAfterListingEveryByte)
 {
     const auto& row = GetParam();
+    if (row.needs) {
+        SKIP_WITHOUT(*row.needs);
+    }
     TTempFolder folder;
     const std::string path = row.prepare(folder);
+    const std::string shown = row.shownPath ? row.shownPath(folder) : path;
     const auto entriesBefore = folder.Entries();
     const TBytes values{1, 2, 3};
     TBytes listed;
@@ -105,7 +162,7 @@ TEST_P(UnwritableImage, IsReportedAfterListingEveryByte)
         ADD_FAILURE() << "no error";
     } catch (const EFileError& error) {
         EXPECT_EQ(std::string(error.what()),
-                  "Impossible d'écrire le fichier « " + path + " » : " + row.reason);
+                  "Impossible d'écrire le fichier « " + shown + " » : " + row.reason);
     }
     EXPECT_EQ(listed, values);
     EXPECT_EQ(folder.Entries(), entriesBefore) << "a temporary file was left";
@@ -113,7 +170,7 @@ TEST_P(UnwritableImage, IsReportedAfterListingEveryByte)
 
 const TOutputFault OutputFaults[] = {
         {"DeviceWithNoRoom", [](const TTempFolder&) { return std::string("/dev/full"); },
-         "plus de place sur le disque"},
+         "plus de place sur le disque", TPlatformFeature::LinuxDevices},
         {"MissingFolder", [](const TTempFolder& f) { return f / "nowhere/image.bin"; },
          "le dossier n'existe pas"},
         {"OntoFolder",
@@ -127,35 +184,44 @@ const TOutputFault OutputFaults[] = {
              WriteFileBytes(f / "plain", BytesOf("x"));
              return f / "plain/image.bin";
          },
-         "une partie du chemin n'est pas un dossier"},
+         "une partie du chemin n'est pas un dossier", TPlatformFeature::NotADirectoryError},
         {"FifoWithoutReader",
          [](const TTempFolder& f) {
              const auto path = f / "fifo";
-             EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+             EXPECT_TRUE(MakeFifo(path));
              return path;
          },
-         "aucun programme ne lit à l'autre bout, ou le périphérique est absent"},
+         "aucun programme ne lit à l'autre bout, ou le périphérique est absent",
+         TPlatformFeature::Fifos},
+        {"NameNotUtf8ShownEscaped", [](const TTempFolder& f) { return f / "caf\xE9/image.bin"; },
+         "le dossier n'existe pas", TPlatformFeature::ByteFileNames,
+         [](const TTempFolder& f) { return f / "caf\\xE9/image.bin"; }},
+        {"LinkLoop",
+         [](const TTempFolder& f) {
+             fs::create_symlink("loop.bin", f / "loop.bin");
+             return f / "loop.bin";
+         },
+         "trop de liens symboliques dans le chemin", TPlatformFeature::SymbolicLinks},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, UnwritableImage, testing::ValuesIn(OutputFaults),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, TUnwritableImage, testing::ValuesIn(OutputFaults), RowName);
 
 TEST(WritingImageSafely, DeviceIsWrittenNotReplaced)
 {
+    SKIP_WITHOUT(TPlatformFeature::LinuxDevices);
     WriteByteImage("/dev/null", BufferOf({1, 2, 3}), {});
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 TEST(WritingImageSafely, RunningOutOfRoomHalfWayKeepsOldContent)
 {
+    SKIP_WITHOUT(TPlatformFeature::FileSizeLimit);
     TTempFolder folder;
     const auto path = folder / "image.bin";
     const TBytes old = BytesOf(std::string(3000, 'o'));
     WriteFileBytes(path, old);
     const int result = RunInChild([&] {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{1000, 1000};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        if (!LimitFileSize(1000)) {
             return 10;
         }
         try {
@@ -173,6 +239,7 @@ TEST(WritingImageSafely, RunningOutOfRoomHalfWayKeepsOldContent)
 
 TEST(WritingImageSafely, ReplacedFileKeepsItsPermissions)
 {
+    SKIP_WITHOUT(TPlatformFeature::PermissionBits);
     TTempFolder folder;
     const auto path = folder / "image.bin";
     WriteFileBytes(path, BytesOf("old"));
@@ -184,9 +251,10 @@ TEST(WritingImageSafely, ReplacedFileKeepsItsPermissions)
 
 TEST(WritingImageSafely, NewFileFollowsTheUmask)
 {
+    SKIP_WITHOUT(TPlatformFeature::PermissionBits);
     TTempFolder folder;
     const auto path = folder / "image.bin";
-    const mode_t previous = ::umask(027);
+    const auto previous = ::umask(027);
     WriteByteImage(path, BufferOf({7}), {});
     ::umask(previous);
     EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
@@ -194,6 +262,7 @@ TEST(WritingImageSafely, NewFileFollowsTheUmask)
 
 TEST(WritingImageSafely, SymbolicLinkIsKeptAndItsFileReplaced)
 {
+    SKIP_WITHOUT(TPlatformFeature::SymbolicLinks);
     TTempFolder folder;
     fs::create_directory(folder / "real");
     const auto target = folder / "real/image.bin";
@@ -208,6 +277,7 @@ TEST(WritingImageSafely, SymbolicLinkIsKeptAndItsFileReplaced)
 
 TEST(WritingImageSafely, LinkToMissingFileCreatesThatFile)
 {
+    SKIP_WITHOUT(TPlatformFeature::SymbolicLinks);
     TTempFolder folder;
     const auto link = folder / "link.bin";
     fs::create_symlink("image.bin", link);
@@ -227,19 +297,6 @@ TEST(WritingImageSafely, OutputMayBeTheInputJustRead)
     EXPECT_EQ(ReadFileBytes(path), (TBytes{0x0A, 0x14, 0x1E}));
 }
 
-// An image.bin holding "old" in a subfolder, both with the given permissions (the
-// folder's set after the file is made).
-std::string OldImageIn(const TTempFolder& folder, const std::string& subfolder,
-                       fs::perms folderPerms, fs::perms filePerms)
-{
-    fs::create_directory(folder / subfolder);
-    const auto path = folder / (subfolder + "/image.bin");
-    WriteFileBytes(path, BytesOf("old"));
-    fs::permissions(path, filePerms);
-    fs::permissions(folder / subfolder, folderPerms);
-    return path;
-}
-
 // Writes the image 04 05 to `path` as user nobody; 0 when that succeeded.
 int WriteAsNobody(const std::string& path)
 {
@@ -253,6 +310,7 @@ int WriteAsNobody(const std::string& path)
 
 TEST(WritingImageSafely, FolderClosedToUserIsWrittenInPlace)
 {
+    SKIP_WITHOUT(TPlatformFeature::ChildProcesses);
     TTempFolder folder;
     const auto path = OldImageIn(folder, "closed", fs::perms(0555), fs::perms(0666));
     EXPECT_EQ(WriteAsNobody(path), 0);
@@ -264,6 +322,7 @@ TEST(WritingImageSafely, FolderClosedToUserIsWrittenInPlace)
 // Replacing the file would hand it to the writer: it is written in place instead.
 TEST(WritingImageSafely, FileOfAnotherUserKeepsItsOwner)
 {
+    SKIP_WITHOUT(TPlatformFeature::ChildProcesses);
     TTempFolder folder;
     const auto path = OldImageIn(folder, "shared", fs::perms(0777), fs::perms(0666));
     struct stat before { };
@@ -285,12 +344,13 @@ TEST(WritingImageSafely, HardLinkedFileKeepsItsLinks)
     fs::create_hard_link(path, folder / "other-name.bin");
     WriteByteImage(path, BufferOf({4, 5}), {});
     EXPECT_EQ(ReadFileBytes(folder / "other-name.bin"), (TBytes{4, 5}));
-    EXPECT_EQ(fs::hard_link_count(path), 2u);
+    EXPECT_EQ(HardLinkCount(path), 2u);
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"image.bin", "other-name.bin"}));
 }
 
 TEST(WritingImageSafely, WriteProtectedFileIsNotReplaced)
 {
+    SKIP_WITHOUT(TPlatformFeature::ChildProcesses);
     TTempFolder folder;
     const auto path = OldImageIn(folder, "open", fs::perms(0777), fs::perms(0444));
     const int result = RunInChild(

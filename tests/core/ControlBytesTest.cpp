@@ -8,9 +8,9 @@ namespace {
 
 // The byte that ends a run of control separators, at every offset of a word and past
 // the word-at-a-time part, behind separators of every value.
-class ControlSeparatorRun : public testing::TestWithParam<int> { };
+class TControlSeparatorRun : public testing::TestWithParam<int> { };
 
-TEST_P(ControlSeparatorRun, StopsAtFirstTokenByte)
+TEST_P(TControlSeparatorRun, StopsAtFirstTokenByte)
 {
     const auto tokenByte = static_cast<std::uint8_t>(GetParam());
     for (std::size_t length = 0; length <= 40; ++length) {
@@ -29,7 +29,7 @@ TEST_P(ControlSeparatorRun, StopsAtFirstTokenByte)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(TokenBytes, ControlSeparatorRun,
+INSTANTIATE_TEST_SUITE_P(TokenBytes, TControlSeparatorRun,
                          testing::Values(30, 31, 32, 48, 127, 128, 200, 255));
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "NumberSyntax.h"
+#include "RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +21,9 @@ void PrintTo(const TNumberCase& row, std::ostream* out)
     *out << row.name;
 }
 
-class NumberSyntax : public testing::TestWithParam<TNumberCase> { };
+class TNumberSyntax : public testing::TestWithParam<TNumberCase> { };
 
-TEST_P(NumberSyntax, ParsesOrRefuses)
+TEST_P(TNumberSyntax, ParsesOrRefuses)
 {
     const auto& row = GetParam();
     const auto number = ParseNumber(row.text);
@@ -75,7 +76,6 @@ const TNumberCase NumberCases[] = {
         {"FullWidthDigit", "\xEF\xBC\x91", std::nullopt},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, NumberSyntax, testing::ValuesIn(NumberCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, TNumberSyntax, testing::ValuesIn(NumberCases), RowName);
 
 } // namespace

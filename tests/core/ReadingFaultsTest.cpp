@@ -1,4 +1,5 @@
 #include "ConvertErrors.h"
+#include "RowName.h"
 #include "TestFiles.h"
 #include "ValueList.h"
 
@@ -7,22 +8,19 @@
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Ends the test program rather than let a blocking open hang it.
-class TAlarm {
-public:
-    explicit TAlarm(unsigned seconds) { ::alarm(seconds); }
-    ~TAlarm() { ::alarm(0); }
-};
-
 struct TInputFault {
     const char* name;
     std::function<std::string(const TTempFolder&)> prepare; // returns the path to read
     std::string reason;
+    std::optional<TPlatformFeature> needs = std::nullopt;
+    // How the message shows the path, where that is not the path itself.
+    std::function<std::string(const TTempFolder&)> shownPath{};
 };
 
 // Test output names the row rather than dumping its bytes.
@@ -31,22 +29,26 @@ void PrintTo(const TInputFault& row, std::ostream* out)
     *out << row.name;
 }
 
-class UnreadableInput : public testing::TestWithParam<TInputFault> { };
+class TUnreadableInput : public testing::TestWithParam<TInputFault> { };
 
-TEST_P(UnreadableInput, IsReportedWithoutCallingTheSink)
+TEST_P(TUnreadableInput, IsReportedWithoutCallingTheSink)
 {
     const auto& row = GetParam();
+    if (row.needs) {
+        SKIP_WITHOUT(*row.needs);
+    }
     TTempFolder folder;
     const std::string path = row.prepare(folder);
+    const std::string shown = row.shownPath ? row.shownPath(folder) : path;
     TValueBuffer buffer;
     int sinkCalls = 0;
-    const TAlarm bound(10);
+    const TTimeBound bound(10);
     try {
         ReadValueList(path, buffer, [&](std::uint8_t) { ++sinkCalls; });
         ADD_FAILURE() << "no error";
     } catch (const EFileError& error) {
         EXPECT_EQ(std::string(error.what()),
-                  "Impossible d'ouvrir la liste de valeurs « " + path + " » : " + row.reason);
+                  "Impossible d'ouvrir la liste de valeurs « " + shown + " » : " + row.reason);
     }
     EXPECT_EQ(sinkCalls, 0);
     EXPECT_EQ(buffer.count, 0);
@@ -63,23 +65,26 @@ const TInputFault InputFaults[] = {
              WriteFileBytes(f / "plain.txt", BytesOf("1\n"));
              return f / "plain.txt/values.txt";
          },
-         "une partie du chemin n'est pas un dossier"},
+         "une partie du chemin n'est pas un dossier", TPlatformFeature::NotADirectoryError},
         {"FifoWithoutWriter",
          [](const TTempFolder& f) {
              const auto path = f / "fifo";
-             EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+             EXPECT_TRUE(MakeFifo(path));
              return path;
          },
-         "ce n'est pas un fichier ordinaire"},
+         "ce n'est pas un fichier ordinaire", TPlatformFeature::Fifos},
         {"CharacterDevice", [](const TTempFolder&) { return std::string("/dev/null"); },
-         "ce n'est pas un fichier ordinaire"},
+         "ce n'est pas un fichier ordinaire", TPlatformFeature::LinuxDevices},
+        {"NameNotUtf8ShownEscaped", [](const TTempFolder& f) { return f / "caf\xE9.txt"; },
+         "le fichier n'existe pas", TPlatformFeature::ByteFileNames,
+         [](const TTempFolder& f) { return f / "caf\\xE9.txt"; }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, UnreadableInput, testing::ValuesIn(InputFaults),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, TUnreadableInput, testing::ValuesIn(InputFaults), RowName);
 
 TEST(ReadingFaults, WriteProtectedInputIsReadByUnprivilegedUser)
 {
+    SKIP_WITHOUT(TPlatformFeature::ChildProcesses);
     TTempFolder folder;
     const auto path = folder / "protected.txt";
     WriteFileBytes(path, BytesOf("1 2 3\n"));
@@ -153,9 +158,9 @@ void PrintTo(const TClosingCase& row, std::ostream* out)
     *out << row.name;
 }
 
-class ClosingInput : public testing::TestWithParam<TClosingCase> { };
+class TClosingInput : public testing::TestWithParam<TClosingCase> { };
 
-TEST_P(ClosingInput, LeavesNoDescriptorOpen)
+TEST_P(TClosingInput, LeavesNoDescriptorOpen)
 {
     TTempFolder folder;
     const auto path = folder / "values.txt";
@@ -180,7 +185,6 @@ const TClosingCase ClosingCases[] = {
         {"AfterSinkFailure", "1 2 3\n", true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, ClosingInput, testing::ValuesIn(ClosingCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, TClosingInput, testing::ValuesIn(ClosingCases), RowName);
 
 } // namespace

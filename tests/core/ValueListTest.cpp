@@ -1,22 +1,27 @@
 #include "ValueList.h"
 #include "ConvertErrors.h"
+#include "RowName.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-enum class EOutcome { Read, ConvertError };
+enum class TOutcome { Read, ConvertError };
 
 struct TReadCase {
     const char* name;
     std::string input;
     std::vector<int> values; // stored before the end or the failing token
-    EOutcome outcome = EOutcome::Read;
-    std::string shownToken{}; // what the message shows between the apostrophes
+    TOutcome outcome = TOutcome::Read;
+    std::string shownToken{};           // what the message shows between the apostrophes
+    std::string appendedAtFirstValue{}; // added to the file while it is being read
+    std::optional<TPlatformFeature> needs = std::nullopt;
 };
 
 // Test output names the row rather than dumping its bytes.
@@ -25,11 +30,14 @@ void PrintTo(const TReadCase& row, std::ostream* out)
     *out << row.name;
 }
 
-class ReadingValues : public testing::TestWithParam<TReadCase> { };
+class TReadingValues : public testing::TestWithParam<TReadCase> { };
 
-TEST_P(ReadingValues, StoresValuesInOrderAndStopsAtMalformedToken)
+TEST_P(TReadingValues, StoresValuesInOrderAndStopsAtMalformedToken)
 {
     const auto& row = GetParam();
+    if (row.needs) {
+        SKIP_WITHOUT(*row.needs);
+    }
     TTempFolder folder;
     const auto path = folder / "values.txt";
     WriteFileBytes(path, BytesOf(row.input));
@@ -37,9 +45,14 @@ TEST_P(ReadingValues, StoresValuesInOrderAndStopsAtMalformedToken)
     TValueBuffer buffer;
     std::vector<int> listed;
     const auto read = [&] {
-        ReadValueList(path, buffer, [&](std::uint8_t value) { listed.push_back(value); });
+        ReadValueList(path, buffer, [&](std::uint8_t value) {
+            if (listed.empty() && !row.appendedAtFirstValue.empty()) {
+                std::ofstream(path, std::ios::binary | std::ios::app) << row.appendedAtFirstValue;
+            }
+            listed.push_back(value);
+        });
     };
-    if (row.outcome == EOutcome::ConvertError) {
+    if (row.outcome == TOutcome::ConvertError) {
         try {
             read();
             ADD_FAILURE() << "no conversion error";
@@ -56,6 +69,24 @@ TEST_P(ReadingValues, StoresValuesInOrderAndStopsAtMalformedToken)
 }
 
 const std::string ManyPads(100000, '\x1E');
+
+std::string ValueLines(int count)
+{
+    std::string lines;
+    for (int i = 0; i < count; ++i) {
+        lines += std::to_string(i % 256) + "\n";
+    }
+    return lines;
+}
+
+std::vector<int> ValuesOfLines(int count)
+{
+    std::vector<int> values;
+    for (int i = 0; i < count; ++i) {
+        values.push_back(i % 256);
+    }
+    return values;
+}
 
 const TReadCase ReadCases[] = {
         {"SpacesThenCrLf", "12 34 56\r\n", {12, 34, 56}},
@@ -84,59 +115,82 @@ const TReadCase ReadCases[] = {
         {"LongLeadingZeros", std::string(100000, '0') + "7\n", {7}},
         {"LongLeadingZerosAfterDollar", "$" + std::string(100000, '0') + "FFFFFFFF\n", {255}},
         {"LongLeadingZerosAfterMinus", "-" + std::string(100000, '0') + "2147483647\n", {1}},
-        {"TwoSpacesMakeEmptyToken", "1  2\n", {1}, EOutcome::ConvertError, ""},
-        {"SpaceAtStartOfFile", " 1\n", {}, EOutcome::ConvertError, ""},
-        {"LoneSpaceAtEndOfFile", "1\n ", {1}, EOutcome::ConvertError, ""},
-        {"OnlyPads", "4 \x1E\x1F\n", {4}, EOutcome::ConvertError, ""},
-        {"MalformedSecondToken", "1 x2 3 ", {1}, EOutcome::ConvertError, "x2"},
-        {"MalformedThirdToken", "10\n20\n3O\n40\n", {10, 20}, EOutcome::ConvertError, "3O"},
+        {"TwoSpacesMakeEmptyToken", "1  2\n", {1}, TOutcome::ConvertError, ""},
+        {"SpaceAtStartOfFile", " 1\n", {}, TOutcome::ConvertError, ""},
+        {"LoneSpaceAtEndOfFile", "1\n ", {1}, TOutcome::ConvertError, ""},
+        {"OnlyPads", "4 \x1E\x1F\n", {4}, TOutcome::ConvertError, ""},
+        {"MalformedSecondToken", "1 x2 3 ", {1}, TOutcome::ConvertError, "x2"},
+        {"MalformedThirdToken", "10\n20\n3O\n40\n", {10, 20}, TOutcome::ConvertError, "3O"},
         {"PadInsideToken",
          "5\x1E"
          "6\n",
          {},
-         EOutcome::ConvertError,
+         TOutcome::ConvertError,
          "5\\x1E6"},
         {"ZeroPadZero",
          "0\x1E"
          "0\n",
          {},
-         EOutcome::ConvertError,
+         TOutcome::ConvertError,
          "0\\x1E0"},
         {"ByteOrderMarkShown",
          "\xEF\xBB\xBF"
          "1\n",
          {},
-         EOutcome::ConvertError,
+         TOutcome::ConvertError,
          "\\xEF\\xBB\\xBF1"},
-        {"NoBreakSpaceShown", "8 1\xC2\xA0\n", {8}, EOutcome::ConvertError, "1\\xC2\\xA0"},
-        {"AccentedLetterShown", "\xC3\xA9\n", {}, EOutcome::ConvertError, "\xC3\xA9"},
-        {"DeleteByteShown", "1\x7F\n", {}, EOutcome::ConvertError, "1\\x7F"},
-        {"OutOfRangeDecimal", "2147483648 ", {}, EOutcome::ConvertError, "2147483648"},
-        {"SmallestInt32", "-2147483648 ", {}, EOutcome::ConvertError, "-2147483648"},
-        {"SignBeforeDollar", "-$5 ", {}, EOutcome::ConvertError, "-$5"},
+        {"NoBreakSpaceShown", "8 1\xC2\xA0\n", {8}, TOutcome::ConvertError, "1\\xC2\\xA0"},
+        {"AccentedLetterShown", "\xC3\xA9\n", {}, TOutcome::ConvertError, "\xC3\xA9"},
+        {"DeleteByteShown", "1\x7F\n", {}, TOutcome::ConvertError, "1\\x7F"},
+        {"OutOfRangeDecimal", "2147483648 ", {}, TOutcome::ConvertError, "2147483648"},
+        {"SmallestInt32", "-2147483648 ", {}, TOutcome::ConvertError, "-2147483648"},
+        {"SignBeforeDollar", "-$5 ", {}, TOutcome::ConvertError, "-$5"},
         {"LongLeadingZerosTooLarge",
          std::string(100000, '0') + "2147483648\n",
          {},
-         EOutcome::ConvertError,
+         TOutcome::ConvertError,
          std::string(256, '0') + "[… 99754 octets de plus]"},
         {"LongPaddingAroundMalformed",
          ManyPads + "x" + ManyPads + " ",
          {},
-         EOutcome::ConvertError,
+         TOutcome::ConvertError,
          "x"},
         {"LongMalformedShowsItsStart",
          "x" + std::string(300, '7') + "\n",
          {},
-         EOutcome::ConvertError,
+         TOutcome::ConvertError,
          "x" + std::string(255, '7') + "[… 45 octets de plus]"},
+        {"LongTokenLeavesNoNoteOnTheNext",
+         std::string(300, '0') + "5 y\n",
+         {5},
+         TOutcome::ConvertError,
+         "y"},
+        {"MalformedAfterMaxValuesIsAConversionError", ValueLines(MaxValues) + "x\n",
+         ValuesOfLines(MaxValues), TOutcome::ConvertError, "x"},
+        {"OverlongSlashShownEscaped",
+         "\xE0\x80\xAF\n",
+         {},
+         TOutcome::ConvertError,
+         "\\xE0\\x80\\xAF"},
+        {"NonCharacterShownEscaped",
+         "\xEF\xBF\xBF\n",
+         {},
+         TOutcome::ConvertError,
+         "\\xEF\\xBF\\xBF"},
+        {"ListGrowingWhileReadIsReadToItsNewEnd",
+         "1 2 ",
+         {1, 2, 3, 4},
+         TOutcome::Read,
+         "",
+         "3 4 ",
+         TPlatformFeature::WritingWhileRead},
         {"LongMalformedThenPadding",
          "x" + std::string(300, '7') + ManyPads + " ",
          {},
-         EOutcome::ConvertError,
+         TOutcome::ConvertError,
          "x" + std::string(255, '7') + "[… 45 octets de plus]"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, ReadingValues, testing::ValuesIn(ReadCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, TReadingValues, testing::ValuesIn(ReadCases), RowName);
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "VisibleText.h"
+#include "RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,9 @@ void PrintTo(const TVisibleCase& row, std::ostream* out)
     *out << row.name;
 }
 
-class VisibleText : public testing::TestWithParam<TVisibleCase> { };
+class TVisibleText : public testing::TestWithParam<TVisibleCase> { };
 
-TEST_P(VisibleText, ShowsEveryByte)
+TEST_P(TVisibleText, ShowsEveryByte)
 {
     EXPECT_EQ(::VisibleText(GetParam().bytes), GetParam().shown);
 }
@@ -57,7 +58,6 @@ const TVisibleCase VisibleCases[] = {
         {"Latin1Byte", "caf\xE9", "caf\\xE9"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, VisibleText, testing::ValuesIn(VisibleCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, TVisibleText, testing::ValuesIn(VisibleCases), RowName);
 
 } // namespace

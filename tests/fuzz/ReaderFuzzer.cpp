@@ -19,11 +19,11 @@
 
 namespace {
 
-enum class EOutcome { Read, ConvertError, TooManyValues };
+enum class TOutcome { Read, ConvertError, TooManyValues };
 
 struct TReading {
     std::vector<std::uint8_t> values;
-    EOutcome outcome = EOutcome::Read;
+    TOutcome outcome = TOutcome::Read;
     std::string message;      // of a conversion error
     bool messageKnown = true; // false when the model cannot tell the shortened message
 };
@@ -117,13 +117,13 @@ TReading ModelReading(std::string_view input)
             }
             const auto value = ModelNumber(trimmed);
             if (!value) {
-                reading.outcome = EOutcome::ConvertError;
+                reading.outcome = TOutcome::ConvertError;
                 reading.message =
                         "'" + VisibleText(trimmed) + "' n'est pas une valeur entière correcte";
                 return reading;
             }
             if (reading.values.size() == MaxValues) {
-                reading.outcome = EOutcome::TooManyValues;
+                reading.outcome = TOutcome::TooManyValues;
                 return reading;
             }
             reading.values.push_back(*value);
@@ -164,10 +164,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         ReadValueList(path, buffer, [&](std::uint8_t value) { listed.push_back(value); });
     } catch (const EConvertError& error) {
-        reading.outcome = EOutcome::ConvertError;
+        reading.outcome = TOutcome::ConvertError;
         reading.message = error.what();
     } catch (const ETooManyValues&) {
-        reading.outcome = EOutcome::TooManyValues;
+        reading.outcome = TOutcome::TooManyValues;
     }
     if (buffer.count < 0 || buffer.count > MaxValues) {
         Fail("count out of range");
@@ -185,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (reading.outcome != expected.outcome) {
         Fail("outcome differs from the model");
     }
-    if (expected.outcome == EOutcome::ConvertError && expected.messageKnown
+    if (expected.outcome == TOutcome::ConvertError && expected.messageKnown
         && reading.message != expected.message) {
         Fail("conversion message differs from the model");
     }

@@ -1,0 +1,123 @@
+#include "OldContentCopy.h"
+
+#include "Messages.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+
+namespace {
+
+constexpr std::size_t ChunkSize = 64 * 1024;
+
+// 0, or the errno of the failure: copies `size` bytes from `from` to `to`, both from
+// their start.
+int CopyBytes(int from, int to, off_t size)
+{
+    const auto chunk = std::make_unique_for_overwrite<char[]>(ChunkSize);
+    off_t done = 0;
+    while (done < size) {
+        const auto wanted = static_cast<std::size_t>(std::min<off_t>(size - done, ChunkSize));
+        const ssize_t got = ::pread(from, chunk.get(), wanted, done);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        if (got == 0) {
+            return EIO; // shorter than it was a moment ago
+        }
+        for (ssize_t put = 0; put < got;) {
+            const ssize_t written = ::pwrite(to, chunk.get() + put,
+                                             static_cast<std::size_t>(got - put), done + put);
+            if (written < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return errno;
+            }
+            put += written;
+        }
+        done += got;
+    }
+    return 0;
+}
+
+std::string Joined(const std::string& folder, const std::string& name)
+{
+    return folder.ends_with('/') ? folder + name : folder + "/" + name;
+}
+
+} // namespace
+
+TOldContentCopy::~TOldContentCopy()
+{
+    if (named_ && !kept_) {
+        ::unlinkat(folder_.Get(), name_.c_str(), 0);
+    }
+}
+
+int TOldContentCopy::Make(int folder, const std::string& folderShown, const std::string& name,
+                          int source, off_t size)
+{
+    name_ = TemporaryName("", name, std::string(OldContentNameSuffix));
+    folder_ = TFileDescriptor(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+    if (!folder_.IsOpen()) {
+        return errno;
+    }
+    shown_ = Joined(folderShown, name_);
+    auto file = std::make_unique<TTemporaryFile>(folder_.Get(), name_, 0600);
+    int error = file->CreationError();
+    if (error == EACCES || error == EPERM || error == EROFS) {
+        // The file's folder is closed to the user: the copy goes where every user may
+        // write, private to them.
+        std::error_code ignored;
+        const std::filesystem::path temporary = std::filesystem::temp_directory_path(ignored);
+        folder_ = TFileDescriptor(::open(temporary.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!folder_.IsOpen()) {
+            return error;
+        }
+        shown_ = Joined(temporary.string(), name_);
+        file = std::make_unique<TTemporaryFile>(folder_.Get(), name_, 0600);
+        error = file->CreationError();
+    }
+    if (error == 0) {
+        error = CopyBytes(source, file->File().Get(), size);
+    }
+    if (error == 0 && ::fsync(file->File().Get()) != 0) {
+        error = errno;
+    }
+    if (error == 0) {
+        file_ = std::move(file);
+    }
+    return error;
+}
+
+int TOldContentCopy::Name()
+{
+    if (const int error = file_->Add()) {
+        return error;
+    }
+    named_ = true;
+    return 0;
+}
+
+int TOldContentCopy::PutBack(int target, off_t size)
+{
+    if (size > 0) {
+        if (!file_) {
+            return EBADF;
+        }
+        if (const int error = CopyBytes(file_->File().Get(), target, size)) {
+            return error;
+        }
+    }
+    if (::ftruncate(target, size) != 0 || ::fsync(target) != 0) {
+        return errno;
+    }
+    return 0;
+}

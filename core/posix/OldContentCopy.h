@@ -1,0 +1,48 @@
+#pragma once
+
+#include "FileDescriptor.h"
+#include "TemporaryFile.h"
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+
+// A copy of the content a file held before it is written in place, so that a failure
+// half way can put the old bytes back. The copy is made beside the file, or in the
+// temporary folder where the file's folder is closed to the user. It has a name only
+// while the file is being overwritten, so that a crash then leaves the old bytes where
+// the user can find them; the name goes again unless Keep() was called.
+class TOldContentCopy {
+public:
+    TOldContentCopy() = default;
+    TOldContentCopy(const TOldContentCopy&) = delete;
+    TOldContentCopy& operator=(const TOldContentCopy&) = delete;
+    ~TOldContentCopy();
+
+    // Copies the first `size` bytes of `source` and flushes them to disk. `folder` and
+    // `name` are where the file stands, `folderShown` its folder's path for messages.
+    // Returns 0, or the errno of the failure (no copy is left then).
+    int Make(int folder, const std::string& folderShown, const std::string& name, int source,
+             off_t size);
+    bool Exists() const { return file_ != nullptr; }
+
+    // Gives the copy its name, the one Shown() gives; 0 or the errno of the failure.
+    int Name();
+
+    // Makes `target` hold the copied bytes again, `size` of them, flushed to disk; with no
+    // copy made, empties it to `size` 0. Returns 0, or the errno of the failure.
+    int PutBack(int target, off_t size);
+
+    // Leaves the named copy in place for the user.
+    void Keep() { kept_ = true; }
+    const std::string& Shown() const { return shown_; }
+
+private:
+    TFileDescriptor folder_; // where the copy is made
+    std::string name_;
+    std::string shown_;
+    std::unique_ptr<TTemporaryFile> file_;
+    bool named_ = false;
+    bool kept_ = false;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "FileDescriptor.h"
+
+#include <sys/types.h>
+
+#include <string>
+
+// A new, empty file in a folder, open for reading and writing, meant to take the name `name` there
+// once complete. Where the file system allows it the file has no name until then (O_TMPFILE), so
+// that a crash leaves nothing behind; elsewhere it is named ".<name>.XXXXXX" and removed again on
+// every path unless it got its final name.
+class TTemporaryFile {
+public:
+    // `folder` is an open descriptor of the folder; `mode` the new file's permissions
+    // (before the umask).
+    TTemporaryFile(int folder, std::string name, mode_t mode);
+    TTemporaryFile(const TTemporaryFile&) = delete;
+    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
+    ~TTemporaryFile();
+
+    // 0 when the file was created, else the errno of the failure.
+    int CreationError() const { return creationError_; }
+    TFileDescriptor& File() { return file_; }
+
+    // Gives the file its final name, replacing what stands there under that name.
+    // Returns 0, or the errno of the failure (the temporary name is then gone again).
+    int Replace();
+
+    // Gives the file its final name only where nothing stands there yet; EEXIST when
+    // something does. Returns 0, or the errno of the failure.
+    int Add();
+
+private:
+    int CreateNamed(mode_t mode);
+    int LinkUnnamed(const std::string& name);
+    void RemoveTemporaryName();
+
+    int folder_;
+    std::string name_;
+    std::string temporaryName_; // empty while the file has no name
+    TFileDescriptor file_;
+    int creationError_ = 0;
+};
+
+// A name for a temporary file made from `name`: `prefix`, the first 200 bytes of
+// `name`, `suffix` and six random letters or digits, which leaves room within the 255
+// bytes that a name may have.
+std::string TemporaryName(const std::string& prefix, const std::string& name,
+                          const std::string& suffix);

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "TestFiles.h"
+#include "ValueBuffer.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// What the writer's tests share.
+
+inline TValueBuffer BufferOf(const TBytes& values)
+{
+    TValueBuffer buffer;
+    for (const auto value : values) {
+        buffer.values[static_cast<std::size_t>(buffer.count++)] = value;
+    }
+    return buffer;
+}
+
+// `count` bytes that differ from their neighbours.
+inline TBytes Counting(std::size_t count)
+{
+    TBytes bytes(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 7);
+    }
+    return bytes;
+}
+
+// Names of the entries in `folder`, sorted.
+inline std::vector<std::string> EntriesOf(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// An image.bin holding "old" in a subfolder, both with the given permissions (the
+// folder's set after the file is made).
+inline std::string OldImageIn(const TTempFolder& folder, const std::string& subfolder,
+                              std::filesystem::perms folderPerms, std::filesystem::perms filePerms)
+{
+    std::filesystem::create_directory(folder / subfolder);
+    const auto path = folder / (subfolder + "/image.bin");
+    WriteFileBytes(path, BytesOf("old"));
+    std::filesystem::permissions(path, filePerms);
+    std::filesystem::permissions(folder / subfolder, folderPerms);
+    return path;
+}

@@ -1,0 +1,514 @@
+#include "ByteImage.h"
+#include "ConvertErrors.h"
+#include "ImageTestFiles.h"
+#include "RowName.h"
+#include "SystemCallFaults.h"
+#include "TestFiles.h"
+#include "ValueList.h"
+
+#include <acl/libacl.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// File faults that only Linux can cause or that only its files have: other users,
+// shared sticky folders, fault injection, size limits, a full small file system, ACLs,
+// extended attributes and FIFOs.
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The reader must never take a failing read for the end of the list: the values read
+// so far would make a shorter image that looks complete.
+TEST(ReadingFaults, ReadErrorPartWayIsReported)
+{
+    TTempFolder folder;
+    const auto path = folder / "values.txt";
+    std::string list;
+    for (int i = 0; i < 1000; ++i) {
+        list += "7" + std::string(100, '\t'); // far more than one read takes
+    }
+    WriteFileBytes(path, BytesOf(list));
+    const int result = RunInChild([&] {
+        if (!FailReadsAfterTheFirst(path, EIO)) {
+            return 10;
+        }
+        TValueBuffer buffer;
+        try {
+            ReadValueList(path, buffer, {});
+        } catch (const EFileError& error) {
+            const bool named = std::string(error.what())
+                    == "Impossible de lire la liste de valeurs « " + path
+                            + " » : erreur d'entrée-sortie sur le disque";
+            return named && buffer.count > 0 && buffer.count < 1000 ? 0 : 1;
+        }
+        return 2; // taken as the end of the list
+    });
+    EXPECT_EQ(result, 0);
+}
+
+// A file the writer may not write, or must not: refused, with everything left as it
+// was. (A write-protected file of another user: WritingImageSafely.)
+struct TRefusedFile {
+    const char* name;
+    // Returns the path to write; `kept` is a file whose content must stay "old".
+    std::function<std::string(const TTempFolder&, std::string& kept)> prepare;
+    bool asNobody;
+};
+
+// Test output names the row rather than dumping its bytes.
+void PrintTo(const TRefusedFile& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TRefusedImage : public testing::TestWithParam<TRefusedFile> { };
+
+TEST_P(TRefusedImage, IsAccessDeniedAndKeepsTheOldFile)
+{
+    const auto& row = GetParam();
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to make files of another user";
+    }
+    TTempFolder folder;
+    std::string kept;
+    const std::string path = row.prepare(folder, kept);
+    const auto entriesBefore = EntriesOf(fs::path(path).parent_path());
+    const int result = RunInChild(
+            [&] {
+                try {
+                    WriteByteImage(path, BufferOf({4, 5}), {});
+                } catch (const EFileError& error) {
+                    return std::string(error.what()).ends_with(" : accès refusé") ? 0 : 1;
+                }
+                return 2;
+            },
+            row.asNobody);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFileBytes(kept), BytesOf("old"));
+    EXPECT_EQ(EntriesOf(fs::path(path).parent_path()), entriesBefore);
+}
+
+// Makes `path` belong to nobody, a link included.
+void GiveToNobody(const std::string& path)
+{
+    ASSERT_EQ(::lchown(path.c_str(), NobodyId, NobodyId), 0);
+}
+
+const TRefusedFile RefusedFiles[] = {
+        {"WriteProtectedOwnFile",
+         [](const TTempFolder& f, std::string& kept) {
+             kept = OldImageIn(f, "open", fs::perms(0777), fs::perms(0444));
+             GiveToNobody(kept);
+             return kept;
+         },
+         true},
+        // What fs.protected_regular guards: root writing a file another user put in a
+        // shared sticky folder.
+        {"FilePlantedInSharedFolder",
+         [](const TTempFolder& f, std::string& kept) {
+             kept = OldImageIn(f, "shared", fs::perms(01777), fs::perms(0666));
+             GiveToNobody(kept);
+             return kept;
+         },
+         false},
+        // What fs.protected_symlinks guards: such a link is not followed.
+        {"LinkPlantedInSharedFolder",
+         [](const TTempFolder& f, std::string& kept) {
+             kept = OldImageIn(f, "private", fs::perms(0700), fs::perms(0600));
+             fs::create_directory(f / "shared");
+             fs::permissions(f / "shared", fs::perms(01777));
+             const auto link = f / "shared/image.bin";
+             fs::create_symlink(kept, link);
+             GiveToNobody(link);
+             return link;
+         },
+         false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TRefusedImage, testing::ValuesIn(RefusedFiles), RowName);
+
+enum class TOldFile {
+    Plain,
+    HardLinked,
+    InFolderClosedToNobody,
+    WriteOnlyInFolderClosedToNobody, // its old bytes cannot be read, so not copied
+};
+
+// A write that fails part-way, caused in the child that writes: the old file must be
+// kept whole and nothing left behind, in the file's folder or the temporary one.
+struct TFailingWrite {
+    const char* name;
+    TOldFile old;
+    std::function<bool()> cause; // run in the child before writing; false: could not
+    std::string reason;
+    bool onFullSmallFileSystem = false;
+};
+
+// Test output names the row rather than dumping its bytes.
+void PrintTo(const TFailingWrite& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+// A 64 KiB tmpfs mounted on `folder` in a mount namespace of this process's own, so it
+// goes away with the process whatever happens; unmounted when done.
+class TSmallFileSystem {
+public:
+    explicit TSmallFileSystem(const fs::path& folder)
+        : folder_(folder)
+    {
+        fs::create_directory(folder_);
+        mounted_ = ::unshare(CLONE_NEWNS) == 0
+                && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+                && ::mount("octets-test", folder_.c_str(), "tmpfs", 0, "size=64k,mode=0755") == 0;
+    }
+    TSmallFileSystem(const TSmallFileSystem&) = delete;
+    TSmallFileSystem& operator=(const TSmallFileSystem&) = delete;
+    ~TSmallFileSystem()
+    {
+        if (mounted_) {
+            ::umount2(folder_.c_str(), MNT_DETACH);
+        }
+    }
+    bool Mounted() const { return mounted_; }
+
+    // Takes all the room that is left.
+    void Fill() const
+    {
+        const TFileDescriptorOwner filler(
+                ::open((folder_ / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+        const std::string block(1024, 'f');
+        while (::write(filler.fd, block.data(), block.size()) > 0) {
+        }
+        while (::write(filler.fd, block.data(), 1) > 0) {
+        }
+    }
+
+private:
+    struct TFileDescriptorOwner {
+        explicit TFileDescriptorOwner(int descriptor)
+            : fd(descriptor)
+        {
+        }
+        ~TFileDescriptorOwner() { ::close(fd); }
+        int fd;
+    };
+
+    fs::path folder_;
+    bool mounted_ = false;
+};
+
+bool LimitFileSize(rlim_t bytes)
+{
+    const rlimit limit{bytes, bytes};
+    return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+class TFailingImageWrite : public testing::TestWithParam<TFailingWrite> { };
+
+TEST_P(TFailingImageWrite, KeepsTheOldFileAndLeavesNothingBehind)
+{
+    const auto& row = GetParam();
+    TTempFolder folder;
+    const fs::path place = folder.Path() / "place";
+    std::optional<TSmallFileSystem> small;
+    if (row.onFullSmallFileSystem) {
+        if (::geteuid() != 0) {
+            GTEST_SKIP() << "needs root, to mount a small tmpfs";
+        }
+        small.emplace(place);
+        if (!small->Mounted()) {
+            GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+        }
+    } else {
+        fs::create_directory(place);
+    }
+    const std::string path = (place / "image.bin").string();
+    const TBytes old = BytesOf(std::string(3000, 'o'));
+    WriteFileBytes(path, old);
+    if (row.old == TOldFile::HardLinked) {
+        fs::create_hard_link(path, place / "other-name.bin");
+    }
+    const bool writeOnly = row.old == TOldFile::WriteOnlyInFolderClosedToNobody;
+    const bool asNobody = row.old == TOldFile::InFolderClosedToNobody || writeOnly;
+    if (asNobody) {
+        if (::geteuid() != 0) {
+            GTEST_SKIP() << "needs root, to write as another user";
+        }
+        fs::permissions(path, fs::perms(writeOnly ? 0222 : 0666));
+        fs::permissions(place, fs::perms(0555));
+    }
+    if (small) {
+        small->Fill();
+    }
+    const auto entriesBefore = EntriesOf(place);
+    const fs::path temporary = folder.Path() / "tmp";
+    fs::create_directory(temporary);
+    fs::permissions(temporary, fs::perms(01777));
+    const int result = RunInChild(
+            [&] {
+                ::signal(SIGXFSZ, SIG_IGN);
+                ::setenv("TMPDIR", temporary.c_str(), 1);
+                if (!row.cause()) {
+                    return 10;
+                }
+                try {
+                    WriteByteImage(path, BufferOf(Counting(MaxValues)), {});
+                } catch (const EFileError& error) {
+                    return std::string(error.what())
+                                    == "Impossible d'écrire le fichier « " + path
+                                            + " » : " + row.reason
+                            ? 0
+                            : 1;
+                }
+                return 2;
+            },
+            asNobody);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFileBytes(path), old);
+    fs::permissions(place, fs::perms(0755));
+    EXPECT_EQ(EntriesOf(place), entriesBefore) << "a temporary file was left";
+    EXPECT_TRUE(fs::is_empty(temporary)) << "a copy of the old content was left";
+}
+
+const TFailingWrite FailingWrites[] = {
+        {"FlushFailsBeforeReplacing", TOldFile::Plain,
+         [] {
+             return FailSystemCalls({SYS_fsync, SYS_fdatasync}, EIO);
+         },
+         "erreur d'entrée-sortie sur le disque"},
+        {"WriteFailsBeforeReplacing", TOldFile::Plain,
+         [] {
+             return FailSystemCalls({SYS_write, SYS_pwrite64}, EIO);
+         },
+         "erreur d'entrée-sortie sur le disque"},
+        {"NamingFailsBeforeReplacing", TOldFile::Plain,
+         [] {
+             return FailSystemCalls({SYS_linkat, SYS_link}, EIO);
+         },
+         "erreur d'entrée-sortie sur le disque"},
+        {"RenameFailsBeforeReplacing", TOldFile::Plain,
+         [] {
+             return FailSystemCalls({SYS_rename, SYS_renameat, SYS_renameat2}, EIO);
+         },
+         "erreur d'entrée-sortie sur le disque"},
+        {"SizeLimitHalfWayInPlace", TOldFile::HardLinked, [] { return LimitFileSize(4000); },
+         "fichier trop grand"},
+        {"SizeLimitHalfWayInClosedFolder", TOldFile::InFolderClosedToNobody,
+         [] { return LimitFileSize(4000); }, "fichier trop grand"},
+        {"FlushFailsInPlace", TOldFile::HardLinked,
+         [] {
+             return FailSystemCalls({SYS_fsync, SYS_fdatasync}, EIO);
+         },
+         "erreur d'entrée-sortie sur le disque"},
+        {"FullSmallFileSystemReplacing", TOldFile::Plain, [] { return true; },
+         "plus de place sur le disque", true},
+        {"FullSmallFileSystemInPlace", TOldFile::HardLinked, [] { return true; },
+         "plus de place sur le disque", true},
+        {"FullSmallFileSystemWriteOnlyFile", TOldFile::WriteOnlyInFolderClosedToNobody,
+         [] { return true; }, "plus de place sur le disque", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TFailingImageWrite, testing::ValuesIn(FailingWrites), RowName);
+
+// Where the old bytes cannot even be put back, they are not lost: the message says
+// where they are.
+TEST(WritingImageSafely, OldContentThatCannotBePutBackIsKeptAndNamed)
+{
+    TTempFolder folder;
+    const auto path = folder / "image.bin";
+    const TBytes old = BytesOf(std::string(3000, 'o'));
+    WriteFileBytes(path, old);
+    fs::create_hard_link(path, folder / "other-name.bin");
+    const auto shownAt = folder / "shown-at";
+    const int result = RunInChild([&] {
+        if (!FailSystemCalls({SYS_ftruncate}, EIO)) {
+            return 10;
+        }
+        try {
+            WriteByteImage(path, BufferOf(Counting(MaxValues)), {});
+        } catch (const EFileError& error) {
+            const std::string message = error.what();
+            const std::string start = "Impossible d'écrire le fichier « " + path
+                    + " » : erreur d'entrée-sortie sur le disque ; son ancien contenu est gardé "
+                      "dans « ";
+            if (!message.starts_with(start) || !message.ends_with(" »")) {
+                return 1;
+            }
+            WriteFileBytes(
+                    shownAt,
+                    BytesOf(message.substr(start.size(), message.size() - start.size() - 3)));
+            return 0;
+        }
+        return 2;
+    });
+    ASSERT_EQ(result, 0);
+    const TBytes copyPath = ReadFileBytes(shownAt);
+    const std::string copy(copyPath.begin(), copyPath.end());
+    EXPECT_TRUE(copy.starts_with(folder / "image.bin.ancien-")) << copy;
+    EXPECT_EQ(ReadFileBytes(copy), old);
+}
+
+// Where a replacement cannot be what the old file was, the file is written in place:
+// the same file, every name, right and attribute of it kept.
+struct TInPlaceCase {
+    const char* name;
+    std::function<bool()> cause; // run in the child before writing; false: could not
+    bool withAttribute = false;  // the old file carries the attribute user.note
+};
+
+// Test output names the row rather than dumping its bytes.
+void PrintTo(const TInPlaceCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TWrittenInPlace : public testing::TestWithParam<TInPlaceCase> { };
+
+TEST_P(TWrittenInPlace, IsTheSameFileWithTheNewBytes)
+{
+    const auto& row = GetParam();
+    TTempFolder folder;
+    const auto path = folder / "image.bin";
+    WriteFileBytes(path, BytesOf("old"));
+    if (row.withAttribute && ::setxattr(path.c_str(), "user.note", "kept", 4, 0) != 0) {
+        GTEST_SKIP() << "no extended attributes here: " << std::strerror(errno);
+    }
+    struct stat before { };
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    const int result = RunInChild([&] {
+        if (!row.cause()) {
+            return 10;
+        }
+        WriteByteImage(path, BufferOf({4, 5}), {});
+        return 0;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFileBytes(path), (TBytes{4, 5}));
+    struct stat after { };
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "replaced, not written in place";
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"image.bin"});
+}
+
+const TInPlaceCase InPlaceCases[] = {
+        // What a file bind-mounted on its own gives.
+        {"CannotBeRenamedOver",
+         [] {
+             return FailSystemCalls({SYS_rename, SYS_renameat, SYS_renameat2}, EBUSY);
+         }},
+        {"AttributesCannotBeCopied", [] { return FailSystemCalls({SYS_flistxattr}, EIO); }, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TWrittenInPlace, testing::ValuesIn(InPlaceCases), RowName);
+
+TEST(WritingImageSafely, ReplacedFileKeepsItsAclAndAttributes)
+{
+    TTempFolder folder;
+    const auto path = folder / "image.bin";
+    WriteFileBytes(path, BytesOf("old"));
+    const acl_t acl = ::acl_from_text("u::rw-,u:nobody:rw-,g::r--,m::rw-,o::r--");
+    ASSERT_NE(acl, nullptr);
+    const int aclSet = ::acl_set_file(path.c_str(), ACL_TYPE_ACCESS, acl);
+    ::acl_free(acl);
+    if (aclSet != 0 || ::setxattr(path.c_str(), "user.note", "kept", 4, 0) != 0) {
+        GTEST_SKIP() << "no ACL or extended attributes here: " << std::strerror(errno);
+    }
+    const auto aclText = [](const std::string& file) {
+        const acl_t read = ::acl_get_file(file.c_str(), ACL_TYPE_ACCESS);
+        char* text = ::acl_to_any_text(read, nullptr, ',', 0);
+        std::string result = text != nullptr ? text : "";
+        ::acl_free(text);
+        ::acl_free(read);
+        return result;
+    };
+    const std::string aclBefore = aclText(path);
+    WriteByteImage(path, BufferOf({4, 5}), {});
+    EXPECT_EQ(ReadFileBytes(path), (TBytes{4, 5}));
+    EXPECT_EQ(aclText(path), aclBefore);
+    char note[16] = {};
+    EXPECT_EQ(::getxattr(path.c_str(), "user.note", note, sizeof note), 4);
+    EXPECT_STREQ(note, "kept");
+}
+
+// A FIFO whose reader misbehaves: the write ends with a message, never a hang or the
+// death of the program.
+struct TStreamReader {
+    const char* name;
+    bool closesEarly; // else it holds the FIFO open and never reads
+    std::string reason;
+};
+
+// Test output names the row rather than dumping its bytes.
+void PrintTo(const TStreamReader& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TStalledReader : public testing::TestWithParam<TStreamReader> { };
+
+TEST_P(TStalledReader, EndsTheWriteWithAMessage)
+{
+    const auto& row = GetParam();
+    TTempFolder folder;
+    const auto path = folder / "fifo";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const int result = RunInChild([&] {
+        ::signal(SIGPIPE, SIG_IGN);
+        // The reader's end, with the smallest pipe, so the image cannot fit into it.
+        const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (reader < 0 || ::fcntl(reader, F_SETPIPE_SZ, 4096) < 0) {
+            return 10;
+        }
+        std::thread closer;
+        if (row.closesEarly) {
+            closer = std::thread([reader] {
+                pollfd waiting{reader, POLLIN, 0};
+                ::poll(&waiting, 1, 10000);
+                ::close(reader);
+            });
+        }
+        int outcome = 2;
+        try {
+            WriteByteImage(path, BufferOf(Counting(MaxValues)), {});
+        } catch (const EFileError& error) {
+            outcome = std::string(error.what())
+                            == "Impossible d'écrire le fichier « " + path + " » : " + row.reason
+                    ? 0
+                    : 1;
+        }
+        if (closer.joinable()) {
+            closer.join();
+        }
+        return outcome;
+    });
+    EXPECT_EQ(result, 0);
+}
+
+const TStreamReader StreamReaders[] = {
+        {"ReaderNeverReads", false, "le lecteur ne lit pas"},
+        {"ReaderClosesEarly", true, "le lecteur a cessé de lire"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TStalledReader, testing::ValuesIn(StreamReaders), RowName);
+
+} // namespace

@@ -1,0 +1,102 @@
+#include "SystemCallFaults.h"
+
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr unsigned ThisArchitecture = AUDIT_ARCH_X86_64;
+
+// A filter that answers `action` for the given calls and lets every other call run.
+std::vector<sock_filter> FilterFor(std::initializer_list<long> calls, unsigned action)
+{
+    std::vector<sock_filter> filter{
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ThisArchitecture, 1, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+    };
+    for (const long call : calls) {
+        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(call), 0, 1));
+        filter.push_back(BPF_STMT(BPF_RET | BPF_K, action));
+    }
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    return filter;
+}
+
+// Installs the filter; returns the seccomp() result (a listener descriptor with
+// SECCOMP_FILTER_FLAG_NEW_LISTENER).
+long Install(std::vector<sock_filter>& filter, unsigned flags)
+{
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) {
+        return -1;
+    }
+    sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+    return ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, flags, &program);
+}
+
+} // namespace
+
+bool FailSystemCalls(std::initializer_list<long> calls, int error)
+{
+    auto filter = FilterFor(calls, SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & 0xFFFFU));
+    return Install(filter, 0) == 0;
+}
+
+bool FailReadsAfterTheFirst(const std::filesystem::path& path, int error)
+{
+    // The supervisor is started before the filter exists, so its own calls are not
+    // filtered; it lets each read run or fails it, by which file it reads.
+    const auto listener = std::make_shared<std::atomic<int>>(-1);
+    std::thread supervisor([listener, path, error] {
+        while (listener->load() < 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        const int fd = listener->load();
+        int readsOfThePath = 0;
+        for (;;) {
+            seccomp_notif request{};
+            if (::ioctl(fd, SECCOMP_IOCTL_NOTIF_RECV, &request) != 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return;
+            }
+            seccomp_notif_resp response{};
+            response.id = request.id;
+            response.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+            const std::string opened = "/proc/" + std::to_string(request.pid) + "/fd/"
+                    + std::to_string(request.data.args[0]);
+            std::error_code ignored;
+            if (std::filesystem::read_symlink(opened, ignored) == path && ++readsOfThePath > 1) {
+                response.flags = 0;
+                response.error = -error;
+            }
+            ::ioctl(fd, SECCOMP_IOCTL_NOTIF_SEND, &response);
+        }
+    });
+    supervisor.detach();
+    auto filter = FilterFor({SYS_read}, SECCOMP_RET_USER_NOTIF);
+    const long fd = Install(filter, SECCOMP_FILTER_FLAG_NEW_LISTENER);
+    if (fd < 0) {
+        listener->store(0); // lets the supervisor end on a descriptor that is no listener
+        return false;
+    }
+    listener->store(static_cast<int>(fd));
+    return true;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <filesystem>
+#include <initializer_list>
+
+// Faults that only a test can cause, made with seccomp filters. A filter binds the
+// calling process for the rest of its life: call these only in a child (RunInChild).
+
+// Makes every call of the given system calls (SYS_fsync, ...) fail with `error` without
+// running. False when no filter could be installed.
+bool FailSystemCalls(std::initializer_list<long> calls, int error);
+
+// Lets the first read() of the file at `path` run and makes every later one fail with
+// `error`; reads of other files run. False when no filter could be installed.
+bool FailReadsAfterTheFirst(const std::filesystem::path& path, int error);
