@@ -18,10 +18,15 @@ test_packages=(
     desktop-file-utils appstream dpkg-dev file
     time python3 util-linux hyperfine
 )
+# The Windows build and its tests: the 32-bit MinGW-w64 compiler, and Wine with its
+# 32-bit half, which needs Debian's i386 architecture.
+windows_test_packages=(
+    g++-mingw-w64-i686 wine wine32:i386
+)
 
 wanted=("${build_packages[@]}")
 if [[ "${1:-build}" == test ]]; then
-    wanted+=("${test_packages[@]}")
+    wanted+=("${test_packages[@]}" "${windows_test_packages[@]}")
 fi
 
 missing=()
@@ -36,5 +41,8 @@ echo "Installing missing Debian packages: ${missing[*]}"
 as_root=()
 [[ $(id -u) -ne 0 ]] && as_root=(sudo)
 export DEBIAN_FRONTEND=noninteractive
+if [[ " ${missing[*]} " == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    "${as_root[@]}" dpkg --add-architecture i386
+fi
 "${as_root[@]}" apt-get update -qq
 "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

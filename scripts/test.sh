@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Octets and runs the whole test suite: the normal build with every test,
-# the core again under AddressSanitizer and UBSan, and the reader's fuzzer for a
-# bounded time. Installs the Debian packages it needs first.
+# the core again under AddressSanitizer and UBSan, the reader's fuzzer for a bounded
+# time, and the core built for 32-bit Windows with its tests run under Wine. Installs
+# the Debian packages it needs first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,3 +28,18 @@ echo "== Everything"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOCTETS_BUILD_TESTS=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure
+
+echo "== Core for 32-bit Windows (MinGW-w64), tested under Wine"
+cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake -DOCTETS_BUILD_TESTS=ON >/dev/null
+cmake --build build-windows -j "$jobs"
+# The same prefix and settings as the tests' emulator (cmake/i686-w64-mingw32.cmake).
+export WINEPREFIX=$PWD/build-windows/wine-prefix WINEARCH=win32 WINEDEBUG=-all
+export WINEDLLOVERRIDES=mscoree,mshtml=
+# Processes that Wine starts inherit the caller's pipes and would keep a test's output
+# open after it ended: one persistent server, started first with its output sent away,
+# serves every test instead. It is stopped however the stage ends.
+timeout 60 wineserver -p </dev/null >/dev/null 2>&1
+trap 'timeout 60 wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
+timeout 300 wineboot -i </dev/null >/dev/null 2>&1
+ctest --test-dir build-windows --output-on-failure -j "$jobs"
