@@ -33,8 +33,9 @@ std::string ErrorBoxText(const std::exception_ptr& failure)
 std::u16string ApplicationTitleFrom(std::u16string_view programPath, const TLowerCase& lowerCase)
 {
     const std::size_t folderEnd = programPath.find_last_of(u"/\\");
-    const std::u16string_view fileName =
-            folderEnd == std::u16string_view::npos ? programPath : programPath.substr(folderEnd + 1);
+    const std::u16string_view fileName = folderEnd == std::u16string_view::npos
+            ? programPath
+            : programPath.substr(folderEnd + 1);
     const std::u16string_view name = fileName.substr(0, fileName.find(u'.'));
     if (name.empty())
         return {};

@@ -105,10 +105,10 @@ public:
 
 // What the user answers to each opening of the dialog.
 enum class TAnswer {
-    Input, // the value list
+    Input,  // the value list
     Output, // a new file beside it
     Cancel,
-    MissingFile, // a name that does not exist, in the folder of the value list
+    MissingFile,     // a name that does not exist, in the folder of the value list
     InMissingFolder, // a name that does not exist, in a folder that does not either
 };
 
@@ -121,8 +121,8 @@ struct TCommandCase {
     std::vector<std::string> calls;
     std::string memoAfter;
     std::string memoAtFailure; // what Memo1 held when the error box opened
-    std::string output; // the output file's content afterwards
-    std::string input; // the value list's content afterwards
+    std::string output;        // the output file's content afterwards
+    std::string input;         // the value list's content afterwards
 };
 
 void PrintTo(const TCommandCase& row, std::ostream* out)
@@ -143,7 +143,7 @@ std::string Replaced(std::string text, const std::string& what, const std::strin
     return text;
 }
 
-class TConversionCommandTest : public testing::TestWithParam<TCommandCase> {};
+class TConversionCommandTest : public testing::TestWithParam<TCommandCase> { };
 
 TEST_P(TConversionCommandTest, RunsTheStepsInOrder)
 {
@@ -267,17 +267,18 @@ INSTANTIATE_TEST_SUITE_P(
                              "",
                              NoFile,
                              "1.5"},
-                TCommandCase{"MissingValueListIsShownAfterClearing",
-                             "",
-                             {MissingFile},
-                             "9",
-                             {"open dialog", "clear",
-                              "failure Impossible d'ouvrir la liste de valeurs « <missing file> » : "
-                              "le fichier n'existe pas."},
-                             "",
-                             "",
-                             NoFile,
-                             ""},
+                TCommandCase{
+                        "MissingValueListIsShownAfterClearing",
+                        "",
+                        {MissingFile},
+                        "9",
+                        {"open dialog", "clear",
+                         "failure Impossible d'ouvrir la liste de valeurs « <missing file> » : "
+                         "le fichier n'existe pas."},
+                        "",
+                        "",
+                        NoFile,
+                        ""},
                 TCommandCase{"EmptyValueListWritesAnEmptyImage",
                              "",
                              {Input, Output},

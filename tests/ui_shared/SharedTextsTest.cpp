@@ -1,8 +1,8 @@
 // The texts both front ends show: the error box's text, the application title and
 // Memo1's lines.
 
-#include "ConvertErrors.h"
 #include "SharedTexts.h"
+#include "ConvertErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ void PrintTo(const TErrorTextCase& row, std::ostream* out)
     *out << row.name;
 }
 
-class TErrorBoxTextTest : public testing::TestWithParam<TErrorTextCase> {};
+class TErrorBoxTextTest : public testing::TestWithParam<TErrorTextCase> { };
 
 TEST_P(TErrorBoxTextTest, IsTheMessageAndOnePeriod)
 {
@@ -32,19 +32,19 @@ TEST_P(TErrorBoxTextTest, IsTheMessageAndOnePeriod)
 
 INSTANTIATE_TEST_SUITE_P(
         Failures, TErrorBoxTextTest,
-        testing::Values(
-                TErrorTextCase{"ConversionError",
-                               std::make_exception_ptr(EConvertError(
-                                       "'x3' n'est pas une valeur entière correcte")),
-                               "'x3' n'est pas une valeur entière correcte."},
-                TErrorTextCase{"MessageEndingWithAPeriodGetsASecondOne",
-                               std::make_exception_ptr(std::runtime_error("fin.")), "fin.."},
-                TErrorTextCase{"EmptyMessage", std::make_exception_ptr(std::runtime_error("")),
-                               "."},
-                TErrorTextCase{"OutOfMemory", std::make_exception_ptr(std::bad_alloc()),
-                               "Mémoire insuffisante."},
-                TErrorTextCase{"NotAStandardException", std::make_exception_ptr(42),
-                               "Une erreur inattendue s'est produite."}),
+        testing::Values(TErrorTextCase{"ConversionError",
+                                       std::make_exception_ptr(EConvertError(
+                                               "'x3' n'est pas une valeur entière correcte")),
+                                       "'x3' n'est pas une valeur entière correcte."},
+                        TErrorTextCase{"MessageEndingWithAPeriodGetsASecondOne",
+                                       std::make_exception_ptr(std::runtime_error("fin.")),
+                                       "fin.."},
+                        TErrorTextCase{"EmptyMessage",
+                                       std::make_exception_ptr(std::runtime_error("")), "."},
+                        TErrorTextCase{"OutOfMemory", std::make_exception_ptr(std::bad_alloc()),
+                                       "Mémoire insuffisante."},
+                        TErrorTextCase{"NotAStandardException", std::make_exception_ptr(42),
+                                       "Une erreur inattendue s'est produite."}),
         [](const testing::TestParamInfo<TErrorTextCase>& info) { return info.param.name; });
 
 TEST(TErrorBoxTextTest, TextAtHandForOutOfMemoryIsTheOneMadeForIt)
@@ -75,7 +75,7 @@ std::u16string AsciiLowerCase(std::u16string_view text)
     return lower;
 }
 
-class TApplicationTitleTest : public testing::TestWithParam<TTitleCase> {};
+class TApplicationTitleTest : public testing::TestWithParam<TTitleCase> { };
 
 TEST_P(TApplicationTitleTest, FollowsTheProgramFileName)
 {
