@@ -33,6 +33,8 @@ echo "== Core for 32-bit Windows (MinGW-w64), tested under Wine"
 cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake -DOCTETS_BUILD_TESTS=ON >/dev/null
 cmake --build build-windows -j "$jobs"
+# The installer and the zip, which the tests install and open.
+cmake --build build-windows --target package
 # The same prefix and settings as the tests' emulator (cmake/i686-w64-mingw32.cmake).
 export WINEPREFIX=$PWD/build-windows/wine-prefix WINEARCH=win32 WINEDEBUG=-all
 export WINEDLLOVERRIDES=mscoree,mshtml=
