@@ -8,7 +8,6 @@
 
 namespace {
 
-TApplication* application = nullptr;
 std::wstring title;
 HICON icon = nullptr;
 HICON smallIcon = nullptr;
@@ -42,11 +41,7 @@ std::u16string SystemLowerCase(std::u16string_view text)
 TApplication::TApplication(HINSTANCE instance)
     : instance_(instance)
 {
-    application = this;
-    const std::wstring path = ProgramPath();
-    const std::u16string made =
-            ApplicationTitleFrom(std::u16string(path.begin(), path.end()), SystemLowerCase);
-    title.assign(made.begin(), made.end());
+    title = TitleFor(ProgramPath());
     icon = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
     smallIcon = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
                                               GetSystemMetrics(SM_CXSMICON),
@@ -59,7 +54,6 @@ TApplication::~TApplication()
         DestroyIcon(icon);
     if (smallIcon != nullptr)
         DestroyIcon(smallIcon);
-    application = nullptr;
 }
 
 int TApplication::Run(int showCommand)
@@ -78,6 +72,13 @@ int TApplication::Run(int showCommand)
     }
     mainWindow = nullptr;
     return got < 0 ? 1 : static_cast<int>(message.wParam);
+}
+
+std::wstring TApplication::TitleFor(const std::wstring& programPath)
+{
+    const std::u16string made = ApplicationTitleFrom(
+            std::u16string(programPath.begin(), programPath.end()), SystemLowerCase);
+    return {made.begin(), made.end()};
 }
 
 const std::wstring& TApplication::Title()

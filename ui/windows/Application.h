@@ -22,6 +22,8 @@ public:
 
     // "Octets" for Octets.exe: the program file's name made into a title.
     static const std::wstring& Title();
+    // The title for the program file at `programPath`, in the system's own case rules.
+    static std::wstring TitleFor(const std::wstring& programPath);
     static HICON Icon();
     static HICON SmallIcon();
 
