@@ -13,7 +13,8 @@ int main(int argc, char** argv)
         std::cerr << "usage: octets_sample_list <bytes> <file>\n";
         return 2;
     }
-    const std::string list = PaddedList(std::strtoull(argv[1], nullptr, 10));
+    const std::string list =
+            PaddedList(static_cast<std::size_t>(std::strtoull(argv[1], nullptr, 10)));
     std::ofstream file(argv[2], std::ios::binary);
     file.write(list.data(), static_cast<std::streamsize>(list.size()));
     file.close();

@@ -27,6 +27,9 @@ inline constexpr std::string_view DiskError = "erreur d'entrée-sortie sur le di
 inline constexpr std::string_view NoReaderOrDevice =
         "aucun programme ne lit à l'autre bout, ou le périphérique est absent";
 inline constexpr std::string_view FileBusy = "le fichier est occupé";
+inline constexpr std::string_view InUse = "le fichier est utilisé par un autre programme";
+inline constexpr std::string_view InvalidName = "le nom n'est pas valide";
+inline constexpr std::string_view DriveNotReady = "le lecteur n'est pas prêt";
 inline constexpr std::string_view TooManyOpenFiles = "trop de fichiers ouverts";
 inline constexpr std::string_view OutOfMemory = "mémoire insuffisante";
 } // namespace Reason

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "FileDescriptor.h"
-
-#include <sys/types.h>
+#include "ValueListFile.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -31,14 +29,13 @@ public:
 
 private:
     bool Refill();
-    [[noreturn]] void FailReading(int error) const;
 
     static constexpr std::size_t ChunkSize = 64 * 1024;
 
     const std::filesystem::path path_;
-    TFileDescriptor file_;
-    off_t size_ = 0;
-    off_t position_ = 0;
+    TValueListFile file_;
+    std::int64_t size_ = 0;
+    std::int64_t position_ = 0;
     std::unique_ptr<std::uint8_t[]> chunk_;
     const std::uint8_t* next_ = nullptr;
     const std::uint8_t* end_ = nullptr;

@@ -35,13 +35,5 @@ cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build-windows -j "$jobs"
 # The installer and the zip, which the tests install and open.
 cmake --build build-windows --target package
-# The same prefix and settings as the tests' emulator (cmake/i686-w64-mingw32.cmake).
-export WINEPREFIX=$PWD/build-windows/wine-prefix WINEARCH=win32 WINEDEBUG=-all
-export WINEDLLOVERRIDES=mscoree,mshtml=
-# Processes that Wine starts inherit the caller's pipes and would keep a test's output
-# open after it ended: one persistent server, started first with its output sent away,
-# serves every test instead. It is stopped however the stage ends.
-timeout 60 wineserver -p </dev/null >/dev/null 2>&1
-trap 'timeout 60 wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
-timeout 300 wineboot -i </dev/null >/dev/null 2>&1
+source scripts/wine.sh build-windows
 ctest --test-dir build-windows --output-on-failure -j "$jobs"

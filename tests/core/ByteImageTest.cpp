@@ -5,8 +5,6 @@
 #include "ValueList.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,6 +80,7 @@ struct TOutputFault {
     const char* name;
     std::function<std::string(const TTempFolder&)> prepare; // returns the path to write
     std::string reason;
+    std::optional<TPlatformFeature> needs = std::nullopt;
 };
 
 // Test output names the row rather than dumping its bytes.
@@ -95,6 +94,9 @@ class TUnwritableImage : public testing::TestWithParam<TOutputFault> { };
 TEST_P(TUnwritableImage, IsReportedAfterListingEveryByte)
 {
     const auto& row = GetParam();
+    if (row.needs) {
+        SKIP_WITHOUT(*row.needs);
+    }
     TTempFolder folder;
     const std::string path = row.prepare(folder);
     const auto entriesBefore = folder.Entries();
@@ -113,7 +115,7 @@ TEST_P(TUnwritableImage, IsReportedAfterListingEveryByte)
 
 const TOutputFault OutputFaults[] = {
         {"DeviceWithNoRoom", [](const TTempFolder&) { return std::string("/dev/full"); },
-         "plus de place sur le disque"},
+         "plus de place sur le disque", TPlatformFeature::LinuxDevices},
         {"MissingFolder", [](const TTempFolder& f) { return f / "nowhere/image.bin"; },
          "le dossier n'existe pas"},
         {"OntoFolder",
@@ -127,34 +129,35 @@ const TOutputFault OutputFaults[] = {
              WriteFileBytes(f / "plain", BytesOf("x"));
              return f / "plain/image.bin";
          },
-         "une partie du chemin n'est pas un dossier"},
+         "une partie du chemin n'est pas un dossier", TPlatformFeature::NotADirectoryError},
         {"FifoWithoutReader",
          [](const TTempFolder& f) {
              const auto path = f / "fifo";
-             EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+             EXPECT_TRUE(MakeFifo(path));
              return path;
          },
-         "aucun programme ne lit à l'autre bout, ou le périphérique est absent"},
+         "aucun programme ne lit à l'autre bout, ou le périphérique est absent",
+         TPlatformFeature::Fifos},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, TUnwritableImage, testing::ValuesIn(OutputFaults), RowName);
 
 TEST(WritingImageSafely, DeviceIsWrittenNotReplaced)
 {
+    SKIP_WITHOUT(TPlatformFeature::LinuxDevices);
     WriteByteImage("/dev/null", BufferOf({1, 2, 3}), {});
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 TEST(WritingImageSafely, RunningOutOfRoomHalfWayKeepsOldContent)
 {
+    SKIP_WITHOUT(TPlatformFeature::FileSizeLimit);
     TTempFolder folder;
     const auto path = folder / "image.bin";
     const TBytes old = BytesOf(std::string(3000, 'o'));
     WriteFileBytes(path, old);
     const int result = RunInChild([&] {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{1000, 1000};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        if (!LimitFileSize(1000)) {
             return 10;
         }
         try {
@@ -172,6 +175,7 @@ TEST(WritingImageSafely, RunningOutOfRoomHalfWayKeepsOldContent)
 
 TEST(WritingImageSafely, ReplacedFileKeepsItsPermissions)
 {
+    SKIP_WITHOUT(TPlatformFeature::PermissionBits);
     TTempFolder folder;
     const auto path = folder / "image.bin";
     WriteFileBytes(path, BytesOf("old"));
@@ -183,9 +187,10 @@ TEST(WritingImageSafely, ReplacedFileKeepsItsPermissions)
 
 TEST(WritingImageSafely, NewFileFollowsTheUmask)
 {
+    SKIP_WITHOUT(TPlatformFeature::PermissionBits);
     TTempFolder folder;
     const auto path = folder / "image.bin";
-    const mode_t previous = ::umask(027);
+    const auto previous = ::umask(027);
     WriteByteImage(path, BufferOf({7}), {});
     ::umask(previous);
     EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
@@ -193,6 +198,7 @@ TEST(WritingImageSafely, NewFileFollowsTheUmask)
 
 TEST(WritingImageSafely, SymbolicLinkIsKeptAndItsFileReplaced)
 {
+    SKIP_WITHOUT(TPlatformFeature::SymbolicLinks);
     TTempFolder folder;
     fs::create_directory(folder / "real");
     const auto target = folder / "real/image.bin";
@@ -207,6 +213,7 @@ TEST(WritingImageSafely, SymbolicLinkIsKeptAndItsFileReplaced)
 
 TEST(WritingImageSafely, LinkToMissingFileCreatesThatFile)
 {
+    SKIP_WITHOUT(TPlatformFeature::SymbolicLinks);
     TTempFolder folder;
     const auto link = folder / "link.bin";
     fs::create_symlink("image.bin", link);
@@ -252,6 +259,7 @@ int WriteAsNobody(const std::string& path)
 
 TEST(WritingImageSafely, FolderClosedToUserIsWrittenInPlace)
 {
+    SKIP_WITHOUT(TPlatformFeature::ChildProcesses);
     TTempFolder folder;
     const auto path = OldImageIn(folder, "closed", fs::perms(0555), fs::perms(0666));
     EXPECT_EQ(WriteAsNobody(path), 0);
@@ -263,6 +271,7 @@ TEST(WritingImageSafely, FolderClosedToUserIsWrittenInPlace)
 // Replacing the file would hand it to the writer: it is written in place instead.
 TEST(WritingImageSafely, FileOfAnotherUserKeepsItsOwner)
 {
+    SKIP_WITHOUT(TPlatformFeature::ChildProcesses);
     TTempFolder folder;
     const auto path = OldImageIn(folder, "shared", fs::perms(0777), fs::perms(0666));
     struct stat before { };
@@ -284,12 +293,13 @@ TEST(WritingImageSafely, HardLinkedFileKeepsItsLinks)
     fs::create_hard_link(path, folder / "other-name.bin");
     WriteByteImage(path, BufferOf({4, 5}), {});
     EXPECT_EQ(ReadFileBytes(folder / "other-name.bin"), (TBytes{4, 5}));
-    EXPECT_EQ(fs::hard_link_count(path), 2u);
+    EXPECT_EQ(HardLinkCount(path), 2u);
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"image.bin", "other-name.bin"}));
 }
 
 TEST(WritingImageSafely, WriteProtectedFileIsNotReplaced)
 {
+    SKIP_WITHOUT(TPlatformFeature::ChildProcesses);
     TTempFolder folder;
     const auto path = OldImageIn(folder, "open", fs::perms(0777), fs::perms(0444));
     const int result = RunInChild(

@@ -8,22 +8,17 @@
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Ends the test program rather than let a blocking open hang it.
-class TAlarm {
-public:
-    explicit TAlarm(unsigned seconds) { ::alarm(seconds); }
-    ~TAlarm() { ::alarm(0); }
-};
-
 struct TInputFault {
     const char* name;
     std::function<std::string(const TTempFolder&)> prepare; // returns the path to read
     std::string reason;
+    std::optional<TPlatformFeature> needs = std::nullopt;
 };
 
 // Test output names the row rather than dumping its bytes.
@@ -37,11 +32,14 @@ class TUnreadableInput : public testing::TestWithParam<TInputFault> { };
 TEST_P(TUnreadableInput, IsReportedWithoutCallingTheSink)
 {
     const auto& row = GetParam();
+    if (row.needs) {
+        SKIP_WITHOUT(*row.needs);
+    }
     TTempFolder folder;
     const std::string path = row.prepare(folder);
     TValueBuffer buffer;
     int sinkCalls = 0;
-    const TAlarm bound(10);
+    const TTimeBound bound(10);
     try {
         ReadValueList(path, buffer, [&](std::uint8_t) { ++sinkCalls; });
         ADD_FAILURE() << "no error";
@@ -64,22 +62,23 @@ const TInputFault InputFaults[] = {
              WriteFileBytes(f / "plain.txt", BytesOf("1\n"));
              return f / "plain.txt/values.txt";
          },
-         "une partie du chemin n'est pas un dossier"},
+         "une partie du chemin n'est pas un dossier", TPlatformFeature::NotADirectoryError},
         {"FifoWithoutWriter",
          [](const TTempFolder& f) {
              const auto path = f / "fifo";
-             EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+             EXPECT_TRUE(MakeFifo(path));
              return path;
          },
-         "ce n'est pas un fichier ordinaire"},
+         "ce n'est pas un fichier ordinaire", TPlatformFeature::Fifos},
         {"CharacterDevice", [](const TTempFolder&) { return std::string("/dev/null"); },
-         "ce n'est pas un fichier ordinaire"},
+         "ce n'est pas un fichier ordinaire", TPlatformFeature::LinuxDevices},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, TUnreadableInput, testing::ValuesIn(InputFaults), RowName);
 
 TEST(ReadingFaults, WriteProtectedInputIsReadByUnprivilegedUser)
 {
+    SKIP_WITHOUT(TPlatformFeature::ChildProcesses);
     TTempFolder folder;
     const auto path = folder / "protected.txt";
     WriteFileBytes(path, BytesOf("1 2 3\n"));

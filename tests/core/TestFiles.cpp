@@ -1,18 +1,10 @@
 #include "TestFiles.h"
 
-#include <grp.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
-#include <thread>
 
 TBytes BytesOf(const std::string& text)
 {
@@ -21,20 +13,31 @@ TBytes BytesOf(const std::string& text)
 
 TTempFolder::TTempFolder()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "octets-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp failed");
+    std::random_device random;
+    const auto temporary = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+        const auto candidate = temporary / ("octets-test-" + std::to_string(random()));
+        if (std::filesystem::create_directory(candidate)) {
+            path_ = candidate;
+        }
     }
-    path_ = pattern;
+    if (path_.empty()) {
+        throw std::runtime_error("no test folder could be made");
+    }
     std::filesystem::permissions(path_, std::filesystem::perms(0755));
 }
 
 TTempFolder::~TTempFolder()
 {
+    // Closed folders cannot be emptied, nor read-only files removed on Windows.
     std::error_code ignored;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
-        if (entry.is_directory(ignored)) {
-            std::filesystem::permissions(entry.path(), std::filesystem::perms(0755), ignored);
+    std::filesystem::recursive_directory_iterator entry(path_, ignored);
+    for (; entry != std::filesystem::recursive_directory_iterator(); entry.increment(ignored)) {
+        if (entry->is_directory(ignored)) {
+            std::filesystem::permissions(entry->path(), std::filesystem::perms(0755), ignored);
+        } else if (!entry->is_symlink(ignored)) {
+            std::filesystem::permissions(entry->path(), std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::add, ignored);
         }
     }
     std::filesystem::remove_all(path_, ignored);
@@ -67,43 +70,4 @@ TBytes ReadFileBytes(const std::string& path)
         throw std::runtime_error("cannot read " + path);
     }
     return TBytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-int RunInChild(const std::function<int()>& body, bool asNobody)
-{
-    const pid_t child = ::fork();
-    if (child < 0) {
-        return -1;
-    }
-    if (child == 0) {
-        int result = 100;
-        if (asNobody && ::geteuid() == 0
-            && (::setgroups(0, nullptr) != 0 || ::setgid(NobodyId) != 0
-                || ::setuid(NobodyId) != 0)) {
-            ::_exit(101);
-        }
-        try {
-            result = body();
-        } catch (...) {
-            result = 102;
-        }
-        ::_exit(result);
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    int status = 0;
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-int OpenDescriptorCount()
-{
-    const auto entries = std::filesystem::directory_iterator("/proc/self/fd");
-    return static_cast<int>(std::distance(begin(entries), end(entries)));
 }

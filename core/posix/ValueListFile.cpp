@@ -1,0 +1,62 @@
+#include "ValueListFile.h"
+
+#include "ConvertErrors.h"
+#include "FileDescriptor.h"
+#include "Messages.h"
+#include "SystemErrorText.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+struct TValueListFile::TNative {
+    TFileDescriptor file;
+};
+
+TValueListFile::TValueListFile(const std::filesystem::path& path)
+    : path_(path)
+    , native_(std::make_unique<TNative>())
+{
+    TFileDescriptor& file = native_->file;
+    file = TFileDescriptor(::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!file.IsOpen()) {
+        throw EFileError(CannotOpenListMessage(path_, SystemErrorText(errno)));
+    }
+    // The opened descriptor is checked, not the path, so nothing can be swapped in
+    // between; O_NONBLOCK kept a FIFO from holding the open until a writer came.
+    struct stat status { };
+    if (::fstat(file.Get(), &status) != 0) {
+        throw EFileError(CannotOpenListMessage(path_, SystemErrorText(errno)));
+    }
+    if (S_ISDIR(status.st_mode)) {
+        throw EFileError(CannotOpenListMessage(path_, Reason::IsAFolder));
+    }
+    if (!S_ISREG(status.st_mode)) {
+        throw EFileError(CannotOpenListMessage(path_, Reason::NotARegularFile));
+    }
+}
+
+TValueListFile::~TValueListFile() = default;
+
+std::int64_t TValueListFile::Size()
+{
+    struct stat status { };
+    if (::fstat(native_->file.Get(), &status) != 0) {
+        throw EFileError(CannotReadListMessage(path_, SystemErrorText(errno)));
+    }
+    return status.st_size;
+}
+
+std::size_t TValueListFile::Read(std::span<std::uint8_t> into)
+{
+    for (;;) {
+        const ssize_t count = ::read(native_->file.Get(), into.data(), into.size());
+        if (count >= 0) {
+            return static_cast<std::size_t>(count);
+        }
+        if (errno != EINTR) {
+            throw EFileError(CannotReadListMessage(path_, SystemErrorText(errno)));
+        }
+    }
+}

@@ -1,0 +1,77 @@
+#include "WindowsErrorText.h"
+
+#include "Messages.h"
+
+namespace {
+
+// ERROR_DISK_QUOTA_EXCEEDED, which MinGW-w64's headers do not name.
+constexpr DWORD DiskQuotaExceeded = 1295;
+
+} // namespace
+
+std::string WindowsErrorText(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+        return std::string(Reason::NotFound);
+    case ERROR_ACCESS_DENIED:
+    case ERROR_PRIVILEGE_NOT_HELD:
+        return std::string(Reason::AccessDenied);
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+    case ERROR_UNABLE_TO_REMOVE_REPLACED:
+        return std::string(Reason::InUse);
+    case ERROR_DIRECTORY:
+        return std::string(Reason::PathPartNotAFolder);
+    case ERROR_FILENAME_EXCED_RANGE:
+        return std::string(Reason::NameTooLong);
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+        return std::string(Reason::InvalidName);
+    case ERROR_CANT_RESOLVE_FILENAME:
+        return std::string(Reason::TooManyLinks);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return std::string(Reason::DiskFull);
+    case DiskQuotaExceeded:
+        return std::string(Reason::QuotaExceeded);
+    case ERROR_FILE_TOO_LARGE:
+        return std::string(Reason::FileTooLarge);
+    case ERROR_WRITE_PROTECT:
+        return std::string(Reason::ReadOnlyFileSystem);
+    case ERROR_CRC:
+    case ERROR_READ_FAULT:
+    case ERROR_WRITE_FAULT:
+    case ERROR_SECTOR_NOT_FOUND:
+    case ERROR_IO_DEVICE:
+        return std::string(Reason::DiskError);
+    case ERROR_NOT_READY:
+    case ERROR_DEV_NOT_EXIST:
+        return std::string(Reason::DriveNotReady);
+    case ERROR_BUSY:
+        return std::string(Reason::FileBusy);
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return std::string(Reason::TooManyOpenFiles);
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return std::string(Reason::OutOfMemory);
+    default:
+        return UnknownSystemError(error);
+    }
+}
+
+std::string OpenErrorText(const std::wstring& name, DWORD error)
+{
+    if (error == ERROR_ACCESS_DENIED) {
+        const DWORD attributes = ::GetFileAttributesW(name.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            return std::string(Reason::IsAFolder);
+        }
+    }
+    return WindowsErrorText(error);
+}

@@ -1,0 +1,85 @@
+#include "TestFiles.h"
+
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <iterator>
+#include <thread>
+
+std::string MissingFeature(TPlatformFeature)
+{
+    return {};
+}
+
+int RunInChild(const std::function<int()>& body, bool asNobody)
+{
+    const pid_t child = ::fork();
+    if (child < 0) {
+        return -1;
+    }
+    if (child == 0) {
+        int result = 100;
+        if (asNobody && ::geteuid() == 0
+            && (::setgroups(0, nullptr) != 0 || ::setgid(NobodyId) != 0
+                || ::setuid(NobodyId) != 0)) {
+            ::_exit(101);
+        }
+        try {
+            result = body();
+        } catch (...) {
+            result = 102;
+        }
+        ::_exit(result);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool MakeFifo(const std::string& path)
+{
+    return ::mkfifo(path.c_str(), 0600) == 0;
+}
+
+bool LimitFileSize(std::uint64_t bytes)
+{
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, bytes};
+    return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+std::uintmax_t HardLinkCount(const std::string& path)
+{
+    return std::filesystem::hard_link_count(path);
+}
+
+int OpenDescriptorCount()
+{
+    const auto entries = std::filesystem::directory_iterator("/proc/self/fd");
+    return static_cast<int>(std::distance(begin(entries), end(entries)));
+}
+
+struct TTimeBound::TWatch { };
+
+TTimeBound::TTimeBound(unsigned seconds)
+{
+    ::alarm(seconds);
+}
+
+TTimeBound::~TTimeBound()
+{
+    ::alarm(0);
+}

@@ -1,0 +1,513 @@
+// What only Windows has: share modes, the read-only attribute, devices such as NUL,
+// pipes, paths beyond MAX_PATH and names outside the ANSI code page. Files are prepared
+// and checked with the Windows API itself, never through the core.
+
+#include "ByteImage.h"
+#include "ConvertErrors.h"
+#include "FileHandle.h"
+#include "RowName.h"
+#include "TestFiles.h"
+#include "ValueList.h"
+#include "WindowsErrorText.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The "\\?\" form of an absolute path, which every call below takes at any length.
+std::wstring Long(const fs::path& path)
+{
+    return L"\\\\?\\" + path.native();
+}
+
+// The names in a folder, sorted; the "\\?\" form, which libstdc++'s directory
+// iterator does not take, reaches any depth.
+std::vector<std::wstring> EntriesOf(const fs::path& folder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW((Long(folder) + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        throw std::runtime_error("cannot list a test folder");
+    }
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") {
+            names.push_back(name);
+        }
+    } while (::FindNextFileW(search, &found) != 0);
+    ::FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Removes a folder and everything in it, read-only files included, at any depth.
+void RemoveTree(const fs::path& folder)
+{
+    for (const auto& name : EntriesOf(folder)) {
+        const fs::path entry = folder / name;
+        const DWORD attributes = ::GetFileAttributesW(Long(entry).c_str());
+        ::SetFileAttributesW(Long(entry).c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            RemoveTree(entry);
+        } else {
+            ::DeleteFileW(Long(entry).c_str());
+        }
+    }
+    ::RemoveDirectoryW(Long(folder).c_str());
+}
+
+// A test's folder and the handles it holds open, as another program would, until the
+// test ends, when the folder is removed.
+struct TScene {
+    TTempFolder folder;
+    std::vector<TFileHandle> held;
+
+    TScene() = default;
+    TScene(const TScene&) = delete;
+    TScene& operator=(const TScene&) = delete;
+    ~TScene()
+    {
+        held.clear();
+        try {
+            RemoveTree(folder.Path());
+        } catch (const std::exception&) {
+        }
+    }
+
+    fs::path operator/(const fs::path& name) const { return folder.Path() / name; }
+};
+
+TFileHandle Open(const fs::path& path, DWORD access, DWORD share, DWORD disposition)
+{
+    return TFileHandle(::CreateFileW(Long(path).c_str(), access, share, nullptr, disposition,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+void WriteWide(const fs::path& path, const TBytes& bytes)
+{
+    const TFileHandle file = Open(path, GENERIC_WRITE, 0, CREATE_ALWAYS);
+    DWORD written = 0;
+    if (!file.IsOpen()
+        || ::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                       nullptr)
+                == 0
+        || written != bytes.size()) {
+        throw std::runtime_error("cannot write a test file");
+    }
+}
+
+TBytes ReadWide(const fs::path& path)
+{
+    const TFileHandle file = Open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    TBytes bytes(64 * 1024);
+    DWORD count = 0;
+    if (!file.IsOpen()
+        || ::ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &count, nullptr)
+                == 0) {
+        throw std::runtime_error("cannot read a test file");
+    }
+    bytes.resize(count);
+    return bytes;
+}
+
+// Holds `path` open as another program that asks `access` and grants `share` would.
+void Hold(TScene& scene, const fs::path& path, DWORD access, DWORD share)
+{
+    scene.held.push_back(Open(path, access, share, OPEN_EXISTING));
+    EXPECT_TRUE(scene.held.back().IsOpen()) << "error " << ::GetLastError();
+}
+
+void MakeReadOnly(const fs::path& path)
+{
+    EXPECT_NE(::SetFileAttributesW(Long(path).c_str(), FILE_ATTRIBUTE_READONLY), 0);
+}
+
+// How the messages show a path: UTF-8.
+std::string Shown(const fs::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+TValueBuffer BufferOf(const TBytes& values)
+{
+    TValueBuffer buffer;
+    for (const auto value : values) {
+        buffer.values[static_cast<std::size_t>(buffer.count++)] = value;
+    }
+    return buffer;
+}
+
+// A folder path of about `length` characters inside `base`, made of 50-character
+// folders, created with the "\\?\" form.
+fs::path DeepFolder(const fs::path& base, std::size_t length)
+{
+    fs::path folder = base;
+    while (folder.native().size() < length) {
+        folder /= std::wstring(50, L'd');
+        if (::CreateDirectoryW(Long(folder).c_str(), nullptr) == 0) {
+            throw std::runtime_error("cannot make a deep folder");
+        }
+    }
+    return folder;
+}
+
+// Reading -----------------------------------------------------------------------------
+
+struct TListFault {
+    const char* name;
+    std::function<fs::path(TScene&)> prepare; // returns the path to read
+    std::string reason;
+};
+
+void PrintTo(const TListFault& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TUnreadableListOnWindows : public testing::TestWithParam<TListFault> { };
+
+TEST_P(TUnreadableListOnWindows, IsReportedAtOnceWithoutCallingTheSink)
+{
+    const auto& row = GetParam();
+    TScene scene;
+    const fs::path path = row.prepare(scene);
+    TValueBuffer buffer;
+    int sinkCalls = 0;
+    const TTimeBound bound(10);
+    try {
+        ReadValueList(path, buffer, [&](std::uint8_t) { ++sinkCalls; });
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Impossible d'ouvrir la liste de valeurs « " + Shown(path)
+                          + " » : " + row.reason);
+    }
+    EXPECT_EQ(sinkCalls, 0);
+}
+
+const TListFault ListFaults[] = {
+        {"NulDevice", [](TScene&) { return fs::path(L"NUL"); },
+         "ce n'est pas un fichier ordinaire"},
+        {"ConsoleDevice", [](TScene&) { return fs::path(L"CON"); },
+         "ce n'est pas un fichier ordinaire"},
+        {"SerialPortInAFolder", [](TScene& scene) { return scene / L"COM1"; },
+         "ce n'est pas un fichier ordinaire"},
+        {"PipeWithoutWriter",
+         [](TScene& scene) {
+             const std::wstring name =
+                     L"\\\\.\\pipe\\octets-test-" + std::to_wstring(::GetCurrentProcessId());
+             scene.held.emplace_back(::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND,
+                                                        PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096,
+                                                        0, nullptr));
+             EXPECT_TRUE(scene.held.back().IsOpen());
+             return fs::path(name);
+         },
+         "ce n'est pas un fichier ordinaire"},
+        {"HeldOpenForWritingByAnother",
+         [](TScene& scene) {
+             const auto path = scene / L"values.txt";
+             WriteWide(path, BytesOf("1 2 3\n"));
+             Hold(scene, path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+             return path;
+         },
+         "le fichier est utilisé par un autre programme"},
+        {"PathThroughFile",
+         [](TScene& scene) {
+             WriteWide(scene / L"plain.txt", BytesOf("1\n"));
+             return scene / L"plain.txt" / L"values.txt";
+         },
+         "le fichier n'existe pas"},
+        {"MissingNonAnsiName", [](TScene& scene) { return scene / u8"absent été 日本.txt"; },
+         "le fichier n'existe pas"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TUnreadableListOnWindows, testing::ValuesIn(ListFaults), RowName);
+
+struct TReadableList {
+    const char* name;
+    std::function<fs::path(TScene&)> prepare; // returns the folder to hold values.txt
+    bool readOnly = false;
+};
+
+void PrintTo(const TReadableList& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TReadableListOnWindows : public testing::TestWithParam<TReadableList> { };
+
+TEST_P(TReadableListOnWindows, IsReadWhole)
+{
+    const auto& row = GetParam();
+    TScene scene;
+    const fs::path folder = row.prepare(scene);
+    const fs::path path = folder / u8"liste été 日本.txt";
+    WriteWide(path, BytesOf("10 20 $1E\n"));
+    if (row.readOnly) {
+        MakeReadOnly(path);
+    }
+    TValueBuffer buffer;
+    ReadValueList(path, buffer, {});
+    EXPECT_EQ(TBytes(buffer.values.begin(), buffer.values.begin() + buffer.count),
+              (TBytes{10, 20, 30}));
+}
+
+const TReadableList ReadableLists[] = {
+        {"NonAnsiName", [](TScene& scene) { return scene.folder.Path(); }},
+        {"ReadOnlyAttribute", [](TScene& scene) { return scene.folder.Path(); }, true},
+        {"PathOf300Characters",
+         [](TScene& scene) { return DeepFolder(scene.folder.Path(), 300 - 20); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TReadableListOnWindows, testing::ValuesIn(ReadableLists), RowName);
+
+struct TSecondOpener {
+    const char* name;
+    DWORD access;
+    DWORD share;
+    DWORD error; // 0: the second opener succeeds
+};
+
+void PrintTo(const TSecondOpener& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TListWhileRead : public testing::TestWithParam<TSecondOpener> { };
+
+// The sink runs while the list is open: what another program may do with the list then.
+TEST_P(TListWhileRead, IsSharedForReadingOnly)
+{
+    const auto& row = GetParam();
+    TScene scene;
+    const auto path = scene / L"values.txt";
+    WriteWide(path, BytesOf("1 2 3\n"));
+    TValueBuffer buffer;
+    std::vector<DWORD> errors;
+    ReadValueList(path, buffer, [&](std::uint8_t) {
+        const TFileHandle second = Open(path, row.access, row.share, OPEN_EXISTING);
+        errors.push_back(second.IsOpen() ? 0 : ::GetLastError());
+    });
+    EXPECT_EQ(errors, std::vector<DWORD>(3, row.error));
+    EXPECT_EQ(buffer.count, 3);
+}
+
+const TSecondOpener SecondOpeners[] = {
+        {"ReaderSharingReading", GENERIC_READ, FILE_SHARE_READ, 0},
+        {"ReaderSharingEverything", GENERIC_READ,
+         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0},
+        {"Writer", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+         ERROR_SHARING_VIOLATION},
+        {"ReaderDenyingReading", GENERIC_READ, FILE_SHARE_WRITE, ERROR_SHARING_VIOLATION},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TListWhileRead, testing::ValuesIn(SecondOpeners), RowName);
+
+// Writing -----------------------------------------------------------------------------
+
+struct TImageFault {
+    const char* name;
+    std::function<fs::path(TScene&)> prepare; // returns the path to write
+    std::string reason;
+    std::optional<TBytes> kept = std::nullopt; // what the file must still hold
+};
+
+void PrintTo(const TImageFault& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TUnwritableImageOnWindows : public testing::TestWithParam<TImageFault> { };
+
+TEST_P(TUnwritableImageOnWindows, IsReportedAndChangesNothing)
+{
+    const auto& row = GetParam();
+    TScene scene;
+    const fs::path path = row.prepare(scene);
+    const auto entriesBefore = EntriesOf(scene.folder.Path());
+    try {
+        WriteByteImage(path, BufferOf({4, 5, 6}), {});
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Impossible d'écrire le fichier « " + Shown(path) + " » : " + row.reason);
+    }
+    scene.held.clear();
+    if (row.kept) {
+        EXPECT_EQ(ReadWide(path), *row.kept);
+    }
+    EXPECT_EQ(EntriesOf(scene.folder.Path()), entriesBefore) << "a temporary file was left";
+}
+
+// An image.bin holding "old".
+fs::path OldImage(TScene& scene)
+{
+    const auto path = scene / L"image.bin";
+    WriteWide(path, BytesOf("old"));
+    return path;
+}
+
+const TImageFault ImageFaults[] = {
+        {"ReadOnlyAttribute",
+         [](TScene& scene) {
+             const auto path = OldImage(scene);
+             MakeReadOnly(path);
+             return path;
+         },
+         "accès refusé", BytesOf("old")},
+        {"HeldOpenWithoutSharing",
+         [](TScene& scene) {
+             const auto path = OldImage(scene);
+             Hold(scene, path, GENERIC_READ, 0);
+             return path;
+         },
+         "le fichier est utilisé par un autre programme", BytesOf("old")},
+        // Writing is shared, so the old file could be written, but not replaced.
+        {"HeldOpenWithoutSharingDeletion",
+         [](TScene& scene) {
+             const auto path = OldImage(scene);
+             Hold(scene, path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+             return path;
+         },
+         "le fichier est utilisé par un autre programme", BytesOf("old")},
+        {"Folder",
+         [](TScene& scene) {
+             const auto path = scene / L"folder";
+             fs::create_directory(path);
+             return path;
+         },
+         "c'est un dossier"},
+        {"MissingFolder", [](TScene& scene) { return scene / L"nowhere" / L"image.bin"; },
+         "le dossier n'existe pas"},
+        {"PathThroughFile",
+         [](TScene& scene) {
+             WriteWide(scene / L"plain", BytesOf("x"));
+             return scene / L"plain" / L"image.bin";
+         },
+         "le dossier n'existe pas"},
+        {"MissingDrive", [](TScene&) { return fs::path(L"Q:\\image.bin"); },
+         "le dossier n'existe pas"},
+        {"NameWithWildcard", [](TScene& scene) { return scene / L"a*b.bin"; },
+         "le nom n'est pas valide"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TUnwritableImageOnWindows, testing::ValuesIn(ImageFaults), RowName);
+
+struct TWritableImage {
+    const char* name;
+    std::function<fs::path(TScene&)> prepare; // returns the folder to hold the image
+    bool oldFile = false;
+};
+
+void PrintTo(const TWritableImage& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TWritableImageOnWindows : public testing::TestWithParam<TWritableImage> { };
+
+TEST_P(TWritableImageOnWindows, HoldsExactlyTheImage)
+{
+    const auto& row = GetParam();
+    TScene scene;
+    const fs::path folder = row.prepare(scene);
+    const fs::path path = folder / u8"image été 日本.bin";
+    if (row.oldFile) {
+        WriteWide(path, BytesOf("a longer old content"));
+    }
+    WriteByteImage(path, BufferOf({4, 5, 6}), {});
+    EXPECT_EQ(ReadWide(path), (TBytes{4, 5, 6}));
+    EXPECT_EQ(EntriesOf(folder), std::vector<std::wstring>{path.filename().native()})
+            << "a temporary file was left";
+}
+
+const TWritableImage WritableImages[] = {
+        {"NewNonAnsiName", [](TScene& scene) { return scene.folder.Path(); }},
+        {"NonAnsiNameReplaced", [](TScene& scene) { return scene.folder.Path(); }, true},
+        {"NewPathOf300Characters",
+         [](TScene& scene) { return DeepFolder(scene.folder.Path(), 300 - 20); }},
+        {"PathOf300CharactersReplaced",
+         [](TScene& scene) { return DeepFolder(scene.folder.Path(), 300 - 20); }, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TWritableImageOnWindows, testing::ValuesIn(WritableImages),
+                         RowName);
+
+TEST(WritingImageOnWindows, NulDeviceIsWrittenNotReplaced)
+{
+    TScene scene;
+    const fs::path before = fs::current_path();
+    fs::current_path(scene.folder.Path());
+    WriteByteImage(L"NUL", BufferOf({1, 2, 3}), {});
+    fs::current_path(before);
+    EXPECT_EQ(EntriesOf(scene.folder.Path()), std::vector<std::wstring>{});
+}
+
+// ReplaceFileW hands the new file what the old one had.
+TEST(WritingImageOnWindows, ReplacedFileKeepsItsAttributesAndCreationTime)
+{
+    TScene scene;
+    const auto path = OldImage(scene);
+    const FILETIME created{0x12345678, 0x01C00000};
+    {
+        const TFileHandle old = Open(path, FILE_WRITE_ATTRIBUTES, 0, OPEN_EXISTING);
+        ASSERT_NE(::SetFileTime(old.Get(), &created, nullptr, nullptr), 0);
+    }
+    ASSERT_NE(::SetFileAttributesW(Long(path).c_str(), FILE_ATTRIBUTE_HIDDEN), 0);
+    WIN32_FILE_ATTRIBUTE_DATA before{};
+    ASSERT_NE(::GetFileAttributesExW(Long(path).c_str(), GetFileExInfoStandard, &before), 0);
+    WriteByteImage(path, BufferOf({7}), {});
+    EXPECT_EQ(ReadWide(path), TBytes{7});
+    WIN32_FILE_ATTRIBUTE_DATA after{};
+    ASSERT_NE(::GetFileAttributesExW(Long(path).c_str(), GetFileExInfoStandard, &after), 0);
+    EXPECT_NE(after.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN, 0u);
+    if (::CompareFileTime(&before.ftCreationTime, &created) != 0) {
+        GTEST_SKIP() << "this file system keeps no creation time (Wine on Linux): only the "
+                        "attributes were checked";
+    }
+    EXPECT_EQ(::CompareFileTime(&after.ftCreationTime, &created), 0);
+}
+
+// Reasons ------------------------------------------------------------------------------
+
+struct TErrorReason {
+    const char* name;
+    DWORD error;
+    std::string reason;
+};
+
+void PrintTo(const TErrorReason& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TWindowsErrorReason : public testing::TestWithParam<TErrorReason> { };
+
+// Codes that no test can provoke under Wine, and one that Octets does not know.
+TEST_P(TWindowsErrorReason, IsTheFrenchReason)
+{
+    EXPECT_EQ(WindowsErrorText(GetParam().error), GetParam().reason);
+}
+
+const TErrorReason ErrorReasons[] = {
+        {"DiskFull", ERROR_DISK_FULL, "plus de place sur le disque"},
+        {"WriteProtectedDisk", ERROR_WRITE_PROTECT, "système de fichiers en lecture seule"},
+        {"DriveNotReady", ERROR_NOT_READY, "le lecteur n'est pas prêt"},
+        {"UnknownCode", 12345, "erreur système 12345"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TWindowsErrorReason, testing::ValuesIn(ErrorReasons), RowName);
+
+} // namespace
