@@ -1,8 +1,8 @@
 // Lists the windows on the Windows desktop as a test reads them, one JSON object a
 // line: every visible top-level window and all its descendants, each with its class,
 // id, text, outer rectangle, client area, styles, owner, process, and whether it holds
-// the focus, the activation or the mouse capture of its thread. Run under the same Wine
-// as the program it looks at; the test drives the program with xdotool meanwhile.
+// the focus, the activation or the mouse capture of its thread, and a check box's state. Run under
+// the same Wine as the program it looks at; the test drives the program with xdotool meanwhile.
 //   WindowReader.exe
 // Texts are read with WM_GETTEXT, bounded: a window whose thread does not answer
 // within a second (the program pausing) shows "busy": true and no text.
@@ -95,6 +95,12 @@ void Print(HWND window, int depth)
         busy = true;
     }
 
+    // A check box's state; -1 for anything else or no answer.
+    DWORD_PTR checked = static_cast<DWORD_PTR>(-1);
+    if (_wcsicmp(className, L"Button") == 0
+        && !SendMessageTimeoutW(window, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 1000, &checked))
+        checked = static_cast<DWORD_PTR>(-1);
+
     RECT outer{};
     GetWindowRect(window, &outer);
     RECT client{};
@@ -112,7 +118,7 @@ void Print(HWND window, int depth)
     std::printf("{\"hwnd\":%s,\"depth\":%d,\"parent\":%s,\"owner\":%s,\"pid\":%lu,\"class\":%s,"
                 "\"id\":%ld,\"text\":%s,\"busy\":%s,\"rect\":%s,\"client\":%s,\"style\":%lu,"
                 "\"exstyle\":%lu,\"visible\":%s,\"enabled\":%s,\"focus\":%s,\"active\":%s,"
-                "\"capture\":%s}\n",
+                "\"capture\":%s,\"checked\":%ld}\n",
                 Handle(window).c_str(), depth, Handle(GetAncestor(window, GA_PARENT)).c_str(),
                 Handle(GetWindow(window, GW_OWNER)).c_str(), process, Json(className).c_str(),
                 static_cast<long>(GetWindowLongPtrW(window, GWLP_ID)), Json(text).c_str(),
@@ -123,7 +129,7 @@ void Print(HWND window, int depth)
                 IsWindowEnabled(window) ? "true" : "false",
                 info.hwndFocus == window ? "true" : "false",
                 info.hwndActive == window ? "true" : "false",
-                info.hwndCapture == window ? "true" : "false");
+                info.hwndCapture == window ? "true" : "false", static_cast<long>(checked));
 }
 
 void PrintTree(HWND window, int depth)

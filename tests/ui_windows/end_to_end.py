@@ -107,8 +107,10 @@ class TEndToEnd:
         self.session.xdotool("type", "--delay", "10", text)
 
     def click(self, ident):
-        form, parts, _ = self.read()
-        left, top, width, height = parts[ident]["rect"]
+        self.click_at(self.read()[1][ident]["rect"])
+
+    def click_at(self, rect):
+        left, top, width, height = rect
         self.session.xdotool("mousemove", str(left + width // 2), str(top + height // 2),
                              "click", "1")
 
@@ -126,8 +128,10 @@ class TEndToEnd:
         """Types `path` into the open file dialog and confirms it; returns when it was
         confirmed. Waiting for the dialog to close reads the windows, which waits for a
         pause that follows."""
-        wait_for("the file dialog", self.file_dialog, 15)
-        time.sleep(0.3)  # the name field takes the focus once the dialog is active
+        dialog, parts = wait_for("the file dialog", self.file_dialog, 15)
+        time.sleep(0.3)  # the dialog is laid out and active
+        name_field = [part for part in parts if part["id"] == 1148 and part["class"].lower() == "edit"]
+        self.click_at(name_field[0]["rect"])
         self.key("ctrl+a")
         self.type(self.session.windows_path(path))
         self.key("Return")
@@ -240,10 +244,22 @@ def check_cancel_first(test):
           "disabled; cancelling changes nothing and gives the focus back")
 
 
-def convert(test, input_path, output_path, shot_name=None):
-    """One whole run by mouse; returns how long the listing stood and the pause's screenshot."""
+def read_only_box(parts):
+    return next(part for part in parts if part["id"] == 1040)
+
+
+def convert(test, input_path, output_path, shot_name=None, tick_read_only=False):
+    """One whole run by mouse; returns how long the listing stood, what the second dialog
+    showed (its name field and its read-only box) and the pause's screenshot."""
     memo1 = test.read()[1][MEMO1]["rect"]
     test.click(BUTTON1)
+    if tick_read_only:
+        box = read_only_box(wait_for("the file dialog", test.file_dialog, 15)[1])
+        check(box["checked"] == 0, "the read-only box is ticked at first")
+        # The box's square, at its left end.
+        test.click_at([box["rect"][0], box["rect"][1], 16, box["rect"][3]])
+        wait_for("the read-only box ticked",
+                 lambda: read_only_box(test.file_dialog()[1])["checked"] == 1, 5)
     closed = test.choose_in_dialog(input_path, wait_until_closed=False)
     shot = None
     if shot_name:
@@ -254,6 +270,7 @@ def convert(test, input_path, output_path, shot_name=None):
     paused = time.monotonic() - closed
     name_field = [part for part in parts if part["id"] == 1148 and part["class"].lower() == "edit"]
     prefilled = name_field[0]["text"] if name_field else None
+    read_only = read_only_box(parts)["checked"]
     if output_path is None:
         test.key("Escape")
         wait_for("the second file dialog to close", lambda: not test.file_dialog(), 10)
@@ -263,7 +280,7 @@ def convert(test, input_path, output_path, shot_name=None):
         wait_for("the second file dialog to close", lambda: not test.file_dialog(), 10)
     else:
         test.choose_in_dialog(output_path)
-    return paused, prefilled, shot
+    return paused, (prefilled, read_only), shot
 
 
 def content(path):
@@ -278,9 +295,11 @@ def check_conversions(test):
     values = os.path.join(test.folder, "values.txt")
     with open(values, "wb") as file:
         file.write(b"10 20 30\n")
-    paused, prefilled, pause_shot = convert(test, values, values, "pause.png")
+    paused, (prefilled, read_only), pause_shot = convert(test, values, values, "pause.png",
+                                                         tick_read_only=True)
     check(paused >= 2.5, f"the second dialog came {paused:.2f} s after the first, before the pause ended")
     check(prefilled == "values.txt", f"the second dialog showed {prefilled!r}, expected values.txt")
+    check(read_only == 1, "the read-only box ticked in the first dialog is not ticked in the second")
     wait_for("the byte image over the input", lambda: content(values) == b"\x0a\x14\x1e", 10)
     wait_for("Memo1 listing 10, 20, 30",
              lambda: test.memo_text(MEMO1) == "10\r\n20\r\n30", 5)
@@ -290,7 +309,7 @@ def check_conversions(test):
     check(same.stderr.decode().strip() == "0",
           f"Memo1 during the pause differs from Memo1 at the end by {same.stderr!r} pixels")
     print("ok: 10 20 30 listed during the pause and after writing, written over the input as "
-          f"0A 14 1E, second dialog pre-filled, pause {paused:.2f} s")
+          f"0A 14 1E, second dialog pre-filled with its read-only box as left, pause {paused:.2f} s")
 
     # The next click opens with the path last confirmed; cancelling keeps Memo1.
     test.click(BUTTON1)
