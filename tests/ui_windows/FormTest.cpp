@@ -186,12 +186,14 @@ class TBoxAnswerer {
 public:
     explicit TBoxAnswerer(std::wstring caption)
         : caption_(std::move(caption))
+        , testThread_(GetCurrentThreadId())
         , thread_([this] { Answer(); })
     {
     }
     ~TBoxAnswerer() { thread_.join(); }
 
     std::wstring text;
+    HWND captureWhileOpen = nullptr; // of the test's thread
     std::atomic<bool> answered = false;
 
 private:
@@ -203,6 +205,10 @@ private:
                 wchar_t shown[256]{};
                 GetDlgItemTextW(box, 0xFFFF, shown, 256);
                 text = shown;
+                GUITHREADINFO info{};
+                info.cbSize = sizeof(info);
+                GetGUIThreadInfo(testThread_, &info);
+                captureWhileOpen = info.hwndCapture;
                 answered = true;
                 PostMessageW(box, WM_COMMAND, IDOK, 0);
                 return;
@@ -212,6 +218,7 @@ private:
     }
 
     std::wstring caption_;
+    DWORD testThread_;
     std::thread thread_;
 };
 
@@ -219,16 +226,22 @@ TEST_F(TForm1Test, FailureLeavingAHandlerIsShownAndGoesNoFurther)
 {
     // A form of its own, whose button's handler fails.
     TForm form(Instance(), L"TFORM1");
-    form.BindClick(IDC_BUTTON1, [] { throw std::runtime_error("Échec du test"); });
+    form.BindClick(IDC_BUTTON1, [&form] {
+        SetCapture(form.Handle());
+        throw std::runtime_error("Échec du test");
+    });
     ShowWindow(form.Handle(), SW_SHOWNORMAL);
     std::wstring text;
+    HWND capture = nullptr;
     {
         TBoxAnswerer answerer(TApplication::Title());
         SendMessageW(form.Component(IDC_BUTTON1), BM_CLICK, 0, 0);
         EXPECT_TRUE(answerer.answered) << "no error box";
         text = answerer.text;
+        capture = answerer.captureWhileOpen;
     }
     EXPECT_EQ(text, L"\u00C9chec du test.");
+    EXPECT_EQ(capture, nullptr) << "the mouse stayed captured under the error box";
     EXPECT_TRUE(IsWindowEnabled(form.Handle()));
 }
 
