@@ -27,7 +27,7 @@ list=$work/padded.txt
 windows_path() { echo "Z:${1//\//\\}"; }
 
 echo "Input: $(stat -c %s "$list") bytes"
-hyperfine --warmup 3 --min-runs 20 --style basic \
+hyperfine --warmup 5 --min-runs 60 --style basic \
     --command-name "octets_convert (Linux)" "$linux_convert $list $work/linux.bin" \
     --command-name "octets_convert.exe (Windows, Wine)" \
     "wine $windows_convert '$(windows_path "$list")' '$(windows_path "$work/windows.bin")'" \

@@ -55,10 +55,10 @@ DWORD WriteAll(HANDLE file, TImageBytes bytes)
 // it meanwhile. A disk file loses what lies past the new image only once the image is
 // written, and is flushed.
 void WriteInPlace(const std::filesystem::path& path, const std::wstring& name, TImageBytes bytes,
-                  bool diskFile)
+                  bool diskFile, DWORD disposition = OPEN_EXISTING)
 {
     TFileHandle file(::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                   disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsOpen()) {
         FailWriting(path, OpenErrorText(name, ::GetLastError()));
     }
@@ -177,6 +177,41 @@ bool Replace(const std::filesystem::path& path, const std::wstring& fullTarget,
     return true;
 }
 
+// Whether `name` itself (not what it leads to) is a symbolic link or other reparse point.
+bool IsLink(const std::wstring& name)
+{
+    const DWORD attributes = ::GetFileAttributesW(name.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES
+            && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// The path of the file that `file` was opened on, links followed, in the form FullPath()
+// gives; `fallback` when Windows cannot tell.
+std::wstring FinalPath(HANDLE file, const std::wstring& fallback)
+{
+    std::wstring final(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+                ::GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()),
+                                            FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0) {
+            return fallback;
+        }
+        if (length < final.size()) {
+            final.resize(length);
+            break;
+        }
+        final.resize(length); // the size needed, its terminating null included
+    }
+    if (final.starts_with(L"\\\\?\\UNC\\")) {
+        return L"\\\\" + final.substr(8);
+    }
+    if (final.starts_with(L"\\\\?\\")) {
+        return final.substr(4);
+    }
+    return final;
+}
+
 } // namespace
 
 void WriteImageFile(const std::filesystem::path& path, TImageBytes bytes)
@@ -196,6 +231,11 @@ void WriteImageFile(const std::filesystem::path& path, TImageBytes bytes)
         if (error != ERROR_FILE_NOT_FOUND) {
             FailWriting(path, error);
         }
+        if (IsLink(target)) {
+            // A link to a file still to be made: creating through the link keeps it.
+            WriteInPlace(path, target, bytes, true, OPEN_ALWAYS);
+            return;
+        }
         Replace(path, fullTarget, nullptr, bytes);
         return;
     }
@@ -209,6 +249,10 @@ void WriteImageFile(const std::filesystem::path& path, TImageBytes bytes)
     if (::GetFileInformationByHandle(existing.Get(), &information) == 0) {
         FailWriting(path, ::GetLastError());
     }
+    // Through a symbolic link, the file the link names is replaced and the link stays.
+    const std::wstring fullFile =
+            IsLink(target) ? FinalPath(existing.Get(), fullTarget) : fullTarget;
+    const std::wstring file = Win32Name(fullFile);
     // A file with open handles, this one included, cannot be replaced.
     existing = TFileHandle();
     if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -221,25 +265,25 @@ void WriteImageFile(const std::filesystem::path& path, TImageBytes bytes)
     }
     if (information.nNumberOfLinks > 1) {
         // Every name of a file with hard links must see the new image.
-        WriteInPlace(path, target, bytes, true);
+        WriteInPlace(path, file, bytes, true);
         return;
     }
     // Another program that holds the file open without sharing writing or deletion would
     // make the replacement fail once the new image is written: it is reported before.
     // A file that may be written but not deleted is written in place, as on Linux a file
     // in a folder closed to the user is.
-    TFileHandle probe(::CreateFileW(target.c_str(), GENERIC_WRITE | DELETE, ShareAll, nullptr,
+    TFileHandle probe(::CreateFileW(file.c_str(), GENERIC_WRITE | DELETE, ShareAll, nullptr,
                                     OPEN_EXISTING, 0, nullptr));
     if (!probe.IsOpen()) {
         const DWORD error = ::GetLastError();
         if (error != ERROR_ACCESS_DENIED) {
             FailWriting(path, error);
         }
-        WriteInPlace(path, target, bytes, true);
+        WriteInPlace(path, file, bytes, true);
         return;
     }
     probe = TFileHandle();
-    if (!Replace(path, fullTarget, &information, bytes)) {
-        WriteInPlace(path, target, bytes, true);
+    if (!Replace(path, fullFile, &information, bytes)) {
+        WriteInPlace(path, file, bytes, true);
     }
 }

@@ -23,7 +23,8 @@ std::string MissingFeature(TPlatformFeature feature)
         return "Windows has no permission bits nor umask; its read-only attribute is tested "
                "instead";
     case TPlatformFeature::SymbolicLinks:
-        return "symbolic links on Windows need a privilege that programs do not hold";
+        return "symbolic links on Windows need a privilege, and Wine makes none; the Windows "
+               "cases try their own";
     case TPlatformFeature::LinuxDevices:
         return "/dev/null and /dev/full are Linux's; Windows' NUL is tested instead";
     case TPlatformFeature::NotADirectoryError:

@@ -382,6 +382,16 @@ const TImageFault ImageFaults[] = {
              return path;
          },
          "le fichier est utilisé par un autre programme", BytesOf("old")},
+        {"HardLinkedHeldOpenWithoutSharing",
+         [](TScene& scene) {
+             const auto path = OldImage(scene);
+             EXPECT_NE(::CreateHardLinkW(Long(scene / L"other-name.bin").c_str(),
+                                         Long(path).c_str(), nullptr),
+                       0);
+             Hold(scene, path, GENERIC_READ, 0);
+             return path;
+         },
+         "le fichier est utilisé par un autre programme", BytesOf("old")},
         {"Folder",
          [](TScene& scene) {
              const auto path = scene / L"folder";
@@ -444,6 +454,52 @@ const TWritableImage WritableImages[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, TWritableImageOnWindows, testing::ValuesIn(WritableImages),
                          RowName);
+
+constexpr const char* NoSymbolicLink =
+        "no symbolic link could be made: Windows asks a privilege for it, and Wine's "
+        "CreateSymbolicLinkW makes none";
+
+// Whether a symbolic link to `target` could be made at `link`: Wine's CreateSymbolicLinkW
+// says it succeeded without making any.
+bool MakeSymbolicLink(const fs::path& link, const std::wstring& target)
+{
+    if (::CreateSymbolicLinkW(Long(link).c_str(), target.c_str(), 0) == 0) {
+        return false;
+    }
+    const DWORD attributes = ::GetFileAttributesW(Long(link).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES
+            && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// Through a symbolic link the file it names is replaced, and the link stays.
+TEST(WritingImageOnWindows, SymbolicLinkIsKeptAndItsFileReplaced)
+{
+    TScene scene;
+    fs::create_directory(scene / L"real");
+    const auto target = scene / L"real" / L"image.bin";
+    const auto link = scene / L"link.bin";
+    WriteWide(target, BytesOf("old"));
+    if (!MakeSymbolicLink(link, Long(target))) {
+        GTEST_SKIP() << NoSymbolicLink;
+    }
+    WriteByteImage(link, BufferOf({1, 2}), {});
+    EXPECT_NE(::GetFileAttributesW(Long(link).c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+    EXPECT_EQ(ReadWide(target), (TBytes{1, 2}));
+    EXPECT_EQ(EntriesOf(scene / L"real"), std::vector<std::wstring>{L"image.bin"});
+    EXPECT_EQ(EntriesOf(scene.folder.Path()), (std::vector<std::wstring>{L"link.bin", L"real"}));
+}
+
+TEST(WritingImageOnWindows, LinkToMissingFileCreatesThatFile)
+{
+    TScene scene;
+    const auto link = scene / L"link.bin";
+    if (!MakeSymbolicLink(link, L"image.bin")) {
+        GTEST_SKIP() << NoSymbolicLink;
+    }
+    WriteByteImage(link, BufferOf({1, 2}), {});
+    EXPECT_NE(::GetFileAttributesW(Long(link).c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+    EXPECT_EQ(ReadWide(scene / L"image.bin"), (TBytes{1, 2}));
+}
 
 TEST(WritingImageOnWindows, NulDeviceIsWrittenNotReplaced)
 {
