@@ -2,8 +2,9 @@
 """Drives the real Octets.exe under Wine on a private X server with openbox, with
 xdotool as a person would, and reads its windows with WindowReader.exe (class, text,
 rectangle, style, focus): the geometry, the first focus, the tab order, typing, whole
-conversions, both cancels, the pre-filled dialog, the error box, the window's scroll
-bars, and Alt+F4 with exit code 0.
+conversions (names outside the ANSI code page among them), both cancels, the
+pre-filled dialog and its read-only box, the error box, the window's scroll bars, and
+Alt+F4 with exit code 0.
     end_to_end.py path/to/Octets.exe
 """
 
@@ -104,7 +105,10 @@ class TEndToEnd:
         self.session.xdotool("key", "--clearmodifiers", *keys)
 
     def type(self, text):
-        self.session.xdotool("type", "--delay", "10", text)
+        # xdotool lends a spare key to each character the keyboard lacks; typed fast, a
+        # second such character can come before the X server has the key's new meaning.
+        delay = "10" if text.isascii() else "80"
+        self.session.xdotool("type", "--delay", delay, text)
 
     def click(self, ident):
         self.click_at(self.read()[1][ident]["rect"])
@@ -322,14 +326,15 @@ def check_conversions(test):
     check(test.memo_text(MEMO1) == "10\r\n20\r\n30", "cancelling the first choice changed Memo1")
     print("ok: the next opening shows the path last confirmed; cancelling it keeps Memo1")
 
-    big = os.path.join(test.folder, "big.txt")
-    image = os.path.join(test.folder, "image.bin")
+    # Names outside the ANSI code page reach the files whole.
+    big = os.path.join(test.folder, "valeurs été 日本.txt")
+    image = os.path.join(test.folder, "image αβγ.bin")
     with open(big, "wb") as file:
         file.write(b"300")
     convert(test, big, image)
     wait_for("the byte image of 300", lambda: content(image) == b"\x2c", 10)
     wait_for("Memo1 listing 44", lambda: test.memo_text(MEMO1) == "44", 5)
-    print("ok: 300 listed and written as 44")
+    print("ok: 300 listed and written as 44, from and to names outside the ANSI code page")
 
     before = sorted(os.listdir(test.folder))
     convert(test, big, None)
