@@ -312,8 +312,16 @@ def check_conversions(test):
     same = test.session.x("compare", "-metric", "AE", pause_shot, end_shot, "null:")
     check(same.stderr.decode().strip() == "0",
           f"Memo1 during the pause differs from Memo1 at the end by {same.stderr!r} pixels")
+    # Memo1's text can be selected and copied.
+    test.click(MEMO1)
+    test.key("ctrl+a", "ctrl+c")
+    wait_for("Memo1's lines on the clipboard", lambda: test.session.x(
+        "xclip", "-o", "-selection", "clipboard", timeout=5).stdout.replace(b"\r\n", b"\n")
+        == b"10\n20\n30", 10)
+    check(test.memo_text(MEMO1) == "10\r\n20\r\n30", "selecting and copying changed Memo1")
     print("ok: 10 20 30 listed during the pause and after writing, written over the input as "
-          f"0A 14 1E, second dialog pre-filled with its read-only box as left, pause {paused:.2f} s")
+          f"0A 14 1E, second dialog pre-filled with its read-only box as left, pause {paused:.2f} s; "
+          "Memo1's lines selected and copied")
 
     # The next click opens with the path last confirmed; cancelling keeps Memo1.
     test.click(BUTTON1)

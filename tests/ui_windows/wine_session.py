@@ -37,7 +37,7 @@ def wait_for(what, probe, seconds):
 
 class TWineSession:
     def __init__(self, prefix):
-        for tool in ("Xvfb", "openbox", "xdotool", "xprop"):
+        for tool in ("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "xclip", "import", "compare"):
             if shutil.which(tool) is None:
                 raise TestFailure(f"missing {tool}: run scripts/deps.sh test")
         self.scratch = tempfile.mkdtemp(prefix="octets-wine-")
