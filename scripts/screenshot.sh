@@ -10,7 +10,7 @@ start_x11_session
 input=$x11_scratch/config.txt
 printf '12 34 56\r\n300 -1\r\n$ff $1FF\r\n' >"$input"
 
-build/ui/octets &
+build/ui/qt/octets &
 x11_pids+=($!)
 window=$(wait_for_window Form1)
 retry_for 5 eval '[[ $(frame_geometry "$window") == "$form1_frame" ]]'

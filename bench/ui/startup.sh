@@ -9,7 +9,7 @@ build=$(realpath "${1:-build}")
 cd "$(dirname "$0")/../.."
 runs=${2:-21}
 waiter=$build/bench/ui/octets_map_waiter
-for program in "$build/ui/octets" "$build/bench/ui/octets_bare_window" "$waiter"; do
+for program in "$build/ui/qt/octets" "$build/bench/ui/octets_bare_window" "$waiter"; do
     [[ -x $program ]] || { echo "missing $program: cmake --build $build" >&2; exit 1; }
 done
 source tests/ui/x11_session.sh
@@ -20,7 +20,7 @@ declare -A results
 for ((run = 0; run < runs; run++)); do
     for name in octets bare; do
         case $name in
-        octets) program=$build/ui/octets ;;
+        octets) program=$build/ui/qt/octets ;;
         bare) program=$build/bench/ui/octets_bare_window ;;
         esac
         results[$name]+="$("$waiter" 1000 "$program")"$'\n'
