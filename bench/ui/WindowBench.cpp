@@ -1,15 +1,14 @@
 // Times the conversion command's two listing halves (reading with listing into Memo1,
 // writing with listing) for value lists of 1000, 2500 and 5000 values on the offscreen
-// platform, the dialogs and the pause left out, and the peak memory. The window is
-// built as the program's main builds it. The start-up of the program itself is
-// measured on a real X server by bench/ui/startup.sh.
+// platform, the dialogs answered and the pause left out, and the peak memory. The
+// window is built as the program's main builds it. The start-up of the program itself
+// is measured on a real X server by bench/ui/startup.sh.
 //   octets_window_bench [repetitions]
 
 #include "Application.h"
-#include "ByteImage.h"
-#include "MemoListing.h"
+#include "ConversionCommand.h"
+#include "Form1FrontEnd.h"
 #include "Unit1.h"
-#include "ValueList.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,6 +19,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,7 @@ long PeakMemoryKiB()
     return usage.ru_maxrss;
 }
 
-std::string WriteValueList(const QString& path, int count)
+std::filesystem::path WriteValueList(const QString& path, int count)
 {
     QByteArray text;
     for (int i = 0; i < count; ++i)
@@ -57,34 +58,55 @@ std::string WriteValueList(const QString& path, int count)
     return QFile::encodeName(path).toStdString();
 }
 
+// The window's own front end, with the dialogs answered from a script and the pause
+// marking the line between the two halves instead of waiting.
+class TTimingFrontEnd : public TCommandFrontEnd {
+public:
+    TTimingFrontEnd(TForm1& form, std::filesystem::path input, std::filesystem::path output)
+        : window_(form)
+        , answers_{std::move(input), std::move(output)}
+    {
+    }
+
+    std::optional<std::filesystem::path> ExecuteOpenDialog1() override
+    {
+        return answers_[answered_++];
+    }
+    void ClearMemo1() override { window_.ClearMemo1(); }
+    void AddLinesToMemo1(const std::string& lines) override { window_.AddLinesToMemo1(lines); }
+    void Pause(std::chrono::milliseconds) override { pausedAt = Clock::now(); }
+    void ShowFailure(std::string_view text) noexcept override
+    {
+        std::fprintf(stderr, "failure: %.*s\n", static_cast<int>(text.size()), text.data());
+        std::exit(1);
+    }
+
+    Clock::time_point pausedAt;
+
+private:
+    TForm1FrontEnd window_;
+    std::filesystem::path answers_[2];
+    int answered_ = 0;
+};
+
 void TimeListingHalves(TForm1& form1, const QTemporaryDir& folder, int repetitions)
 {
     std::printf("%-8s %18s %18s %16s\n", "values", "reading (ms)", "writing (ms)",
                 "per value (us)");
     for (const int count : {1000, 2500, 5000}) {
-        const std::string input =
+        const std::filesystem::path input =
                 WriteValueList(folder.filePath(QStringLiteral("values.txt")), count);
-        const std::string output =
+        const std::filesystem::path output =
                 QFile::encodeName(folder.filePath(QStringLiteral("image.bin"))).toStdString();
         std::vector<double> reading;
         std::vector<double> writing;
         for (int run = 0; run < repetitions; ++run) {
-            form1.Memo1->clear();
-            TValueBuffer buffer;
+            TTimingFrontEnd frontEnd(form1, input, output);
             const auto start = Clock::now();
-            {
-                TMemoListing listing(*form1.Memo1);
-                ReadValueList(input, buffer, listing.Sink());
-            }
-            const auto read = Clock::now();
-            form1.Memo1->clear();
-            {
-                TMemoListing listing(*form1.Memo1);
-                WriteByteImage(output, buffer, listing.Sink());
-            }
+            RunConversionCommand(frontEnd);
             const auto written = Clock::now();
-            reading.push_back(Milliseconds(read - start));
-            writing.push_back(Milliseconds(written - read));
+            reading.push_back(Milliseconds(frontEnd.pausedAt - start));
+            writing.push_back(Milliseconds(written - frontEnd.pausedAt));
             QCoreApplication::processEvents(); // let the window paint between runs, as it would
         }
         const double readMs = Median(reading);

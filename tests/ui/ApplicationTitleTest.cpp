@@ -1,6 +1,6 @@
 #include "ApplicationTitleTest.h"
 
-#include "ApplicationTitle.h"
+#include "Application.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,5 +1,6 @@
 #include "ConversionCommandTest.h"
 
+#include "Form1FrontEnd.h"
 #include "ModalAnswerer.h"
 #include "WindowTexts.h"
 
@@ -12,6 +13,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
@@ -20,6 +22,7 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <csignal>
 #include <optional>
 
@@ -709,4 +712,38 @@ void TConversionCommandTest::readOnlyBoxSpeaksTheDesktopsLanguage()
     QFETCH(QString, locale);
     QFETCH(QString, caption);
     QCOMPARE(WindowTexts::ReadOnlyBox(QLocale(locale)), caption);
+}
+
+void TConversionCommandTest::pauseHoldsNoInput_data()
+{
+    QTest::addColumn<QString>("held");
+
+    QTest::newRow("mouse grabbed") << "mouse";
+    QTest::newRow("keyboard grabbed") << "keyboard";
+    QTest::newRow("popup open") << "popup";
+}
+
+// The pause handles no event: a grab or a popup standing through it would hold input
+// that nothing answers.
+void TConversionCommandTest::pauseHoldsNoInput()
+{
+    QFETCH(QString, held);
+
+    QMenu popup(form_.get());
+    popup.addAction(QStringLiteral("x"));
+    if (held == QLatin1String("mouse"))
+        form_->Memo2->grabMouse();
+    else if (held == QLatin1String("keyboard"))
+        form_->Memo2->grabKeyboard();
+    else
+        popup.popup(form_->mapToGlobal(QPoint(10, 10)));
+    QVERIFY(QWidget::mouseGrabber() != nullptr || QWidget::keyboardGrabber() != nullptr
+            || QApplication::activePopupWidget() != nullptr);
+
+    TForm1FrontEnd frontEnd(*form_);
+    frontEnd.Pause(std::chrono::milliseconds(10));
+
+    QCOMPARE(QWidget::mouseGrabber(), nullptr);
+    QCOMPARE(QWidget::keyboardGrabber(), nullptr);
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
 }

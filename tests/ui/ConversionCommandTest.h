@@ -34,6 +34,8 @@ private slots:
     void completionListClosedAfterEveryDialog();
     void readOnlyBoxSpeaksTheDesktopsLanguage_data();
     void readOnlyBoxSpeaksTheDesktopsLanguage();
+    void pauseHoldsNoInput_data();
+    void pauseHoldsNoInput();
 
 private:
     QString PathOf(const QString& name) const;

@@ -75,11 +75,11 @@ void TErrorDisplayTest::failureShownOnceAndWindowCarriesOn_data()
     };
     QTest::newRow("conversion error in a guarded handler")
             << TFailure(conversionError) << true << "'x2' n'est pas une valeur entière correcte.";
-    // The last net, TApplication::notify: the program's own handlers all go through
-    // RunGuarded and never rely on it. The failure unwinds through Qt's frames, which
-    // Debian's Qt builds without clean-up for exceptions, so Qt's own clean-up of the
-    // event is skipped and the event leaks: the window carrying on is all these rows
-    // can promise.
+    // The last net, TApplication::notify: the program's own handlers all catch their
+    // failures (RunGuarded, the conversion command) and never rely on it. The failure unwinds
+    // through Qt's frames, which Debian's Qt builds without clean-up for exceptions, so Qt's own
+    // clean-up of the event is skipped and the event leaks: the window carrying on is all these
+    // rows can promise.
     QTest::newRow("last net: conversion error escaping an unguarded handler")
             << TFailure(conversionError) << false << "'x2' n'est pas une valeur entière correcte.";
     QTest::newRow("period added after a period")

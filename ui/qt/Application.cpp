@@ -1,8 +1,8 @@
 #include "Application.h"
 
 #include "ApplicationIcon.h"
-#include "ApplicationTitle.h"
 #include "ErrorDisplay.h"
+#include "SharedTexts.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -22,7 +22,21 @@ int& OnlyProgramName(char* const* argv)
     return programNameOnlyCount;
 }
 
+std::u16string QtLowerCase(std::u16string_view text)
+{
+    return QStringView(text.data(), static_cast<qsizetype>(text.size()))
+            .toString()
+            .toLower()
+            .toStdU16String();
+}
+
 } // namespace
+
+QString ApplicationTitle(const QString& programPath)
+{
+    return QString::fromStdU16String(
+            ApplicationTitleFrom(programPath.toStdU16String(), QtLowerCase));
+}
 
 TApplication::TApplication([[maybe_unused]] int& argc, char** argv)
     : QApplication(OnlyProgramName(argv), programNameOnly)

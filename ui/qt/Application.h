@@ -1,7 +1,12 @@
 #pragma once
 
 #include <QApplication>
+#include <QString>
 #include <QTranslator>
+
+// The application's title made from the program file's path by the rule both front
+// ends share (ApplicationTitleFrom), with Qt's lower case.
+QString ApplicationTitle(const QString& programPath);
 
 // The program's application object: its title (also the application name, and the
 // caption of the error box), its icon, Qt's own translations for the user's language,

@@ -1,6 +1,7 @@
 #include "ErrorDisplay.h"
 
 #include "LetGoOfInput.h"
+#include "SharedTexts.h"
 #include "WindowTexts.h"
 
 #include <QApplication>
@@ -9,7 +10,7 @@
 #include <QWidget>
 
 #include <cstdio>
-#include <new>
+#include <string>
 
 namespace {
 
@@ -22,19 +23,6 @@ public:
     TBoxOpenFlag(const TBoxOpenFlag&) = delete;
     TBoxOpenFlag& operator=(const TBoxOpenFlag&) = delete;
 };
-
-QString FailureMessage(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::bad_alloc&) {
-        return WindowTexts::OutOfMemory();
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return WindowTexts::UnexpectedFailure();
-    }
-}
 
 // The window the user was working in. Right after a dialog has closed, the window
 // system may not have handed the activation back yet; the program's main window then
@@ -52,24 +40,20 @@ QWidget* WorkingWindow()
 
 } // namespace
 
-QString FailureText(const std::exception_ptr& failure)
-{
-    return FailureMessage(failure) + u'.';
-}
-
-void ShowFailure(const QString& caption, const std::exception_ptr& failure) noexcept
+void ShowFailure(const QString& caption, std::string_view text) noexcept
 {
     try {
         if (boxIsOpen) {
-            std::fprintf(stderr, "%s\n", qPrintable(FailureText(failure)));
+            std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
             return;
         }
         const TBoxOpenFlag flag;
         // A grab or a popup would keep the mouse from the box, which could then not be closed.
         LetGoOfInput();
         const QPointer<QWidget> previouslyActive = WorkingWindow();
-        QMessageBox box(QMessageBox::Critical, caption, FailureText(failure), QMessageBox::Ok,
-                        previouslyActive);
+        QMessageBox box(QMessageBox::Critical, caption,
+                        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                        QMessageBox::Ok, previouslyActive);
         // A token such as "<b>" must be shown as it stands, not as markup.
         box.setTextFormat(Qt::PlainText);
         box.setWindowModality(Qt::ApplicationModal);
@@ -81,6 +65,19 @@ void ShowFailure(const QString& caption, const std::exception_ptr& failure) noex
         // came from has ended, and the program carries on as it can.
         std::fprintf(stderr, "%s\n", WindowTexts::FailureNotShown);
     }
+}
+
+void ShowFailure(const QString& caption, const std::exception_ptr& failure) noexcept
+{
+    // Making the text can itself run out of memory.
+    std::string text;
+    std::string_view shown = OutOfMemoryBoxText;
+    try {
+        text = ErrorBoxText(failure);
+        shown = text;
+    } catch (...) {
+    }
+    ShowFailure(caption, shown);
 }
 
 void RunGuarded(const std::function<void()>& action) noexcept

@@ -1,31 +1,11 @@
 #include "Unit1.h"
 
-#include "BlockingPause.h"
-#include "ByteImage.h"
+#include "ConversionCommand.h"
 #include "DesignFont.h"
-#include "ErrorDisplay.h"
-#include "MemoListing.h"
+#include "Form1FrontEnd.h"
 #include "OuterFrame.h"
-#include "ValueList.h"
 #include "WindowTexts.h"
 #include "ui_Unit1.h"
-
-#include <QFile>
-
-#include <chrono>
-#include <string>
-
-namespace {
-
-// How long the values read stay listed before the output file is asked for.
-constexpr std::chrono::milliseconds ListingPause{2500};
-
-std::string FileSystemName(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
-
-} // namespace
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent)
@@ -49,27 +29,9 @@ TForm1::TForm1(QWidget* parent)
     Memo1->setFocus();
 }
 
-// Converts a value list into a byte image. A failure (a malformed value, a file that
-// cannot be read or written) ends the run where it happens and is shown in the error
-// box; Memo1 keeps what was listed until then.
+// Converts a value list into a byte image; the steps are the shared conversion command's.
 void TForm1::Button1Click()
 {
-    RunGuarded([this] {
-        if (!OpenDialog1->Execute())
-            return;
-        Memo1->clear();
-        TValueBuffer buffer;
-        {
-            TMemoListing listing(*Memo1);
-            ReadValueList(FileSystemName(OpenDialog1->FileName()), buffer, listing.Sink());
-        }
-
-        BlockingPause(*this, ListingPause);
-
-        Memo1->clear();
-        if (!OpenDialog1->Execute())
-            return;
-        TMemoListing listing(*Memo1);
-        WriteByteImage(FileSystemName(OpenDialog1->FileName()), buffer, listing.Sink());
-    });
+    TForm1FrontEnd frontEnd(*this);
+    RunConversionCommand(frontEnd);
 }
