@@ -22,8 +22,10 @@ test_packages=(
 )
 # The Windows build and its tests: the 32-bit MinGW-w64 compiler, and Wine with its
 # 32-bit half, which needs Debian's i386 architecture.
+# MAINICON is made with librsvg2-bin and icoutils, the installer with nsis.
 windows_test_packages=(
     g++-mingw-w64-i686 wine wine32:i386
+    icoutils nsis
 )
 
 wanted=("${build_packages[@]}")

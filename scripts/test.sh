@@ -33,5 +33,7 @@ echo "== Core for 32-bit Windows (MinGW-w64), tested under Wine"
 cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake -DOCTETS_BUILD_TESTS=ON >/dev/null
 cmake --build build-windows -j "$jobs"
+# The installer and the zip, which the tests install and open.
+cmake --build build-windows --target package
 source scripts/wine.sh build-windows
 ctest --test-dir build-windows --output-on-failure -j "$jobs"

@@ -1,0 +1,335 @@
+// The conversion command's steps, driven in-process through a front end that records
+// every operation the command asks of it, on real files.
+
+#include "ConversionCommand.h"
+#include "SharedTexts.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <new>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder for one test, removed with everything in it afterwards.
+class TTempFolder {
+public:
+    TTempFolder()
+    {
+        std::random_device random;
+        path_ = fs::temp_directory_path() / ("octets-command-" + std::to_string(random()));
+        fs::create_directory(path_);
+    }
+    ~TTempFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    TTempFolder(const TTempFolder&) = delete;
+    TTempFolder& operator=(const TTempFolder&) = delete;
+
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+std::string ContentOf(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return "<missing>";
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void WriteContent(const fs::path& path, const std::string& content)
+{
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+// A front end that answers the dialog from a script and writes down each operation,
+// with a memo that behaves as Memo1 does.
+class TRecordingFrontEnd : public TCommandFrontEnd {
+public:
+    std::deque<std::optional<fs::path>> dialogAnswers;
+    std::vector<std::string> calls;
+    std::string memo1;
+    std::string memoWhenFailureShown = "<no failure>";
+    bool failOnAddingLines = false;
+
+    std::optional<fs::path> ExecuteOpenDialog1() override
+    {
+        calls.push_back("open dialog");
+        if (dialogAnswers.empty())
+            throw std::logic_error("the dialog was shown once too often");
+        std::optional<fs::path> answer = dialogAnswers.front();
+        dialogAnswers.pop_front();
+        return answer;
+    }
+
+    void ClearMemo1() override
+    {
+        calls.push_back("clear");
+        memo1.clear();
+    }
+
+    void AddLinesToMemo1(const std::string& lines) override
+    {
+        if (failOnAddingLines)
+            throw std::bad_alloc();
+        calls.push_back("add " + lines);
+        if (!memo1.empty())
+            memo1 += '\n';
+        memo1 += lines;
+    }
+
+    void Pause(std::chrono::milliseconds duration) override
+    {
+        calls.push_back("pause " + std::to_string(duration.count()));
+    }
+
+    void ShowFailure(std::string_view text) noexcept override
+    {
+        calls.push_back("failure " + std::string(text));
+        memoWhenFailureShown = memo1;
+    }
+};
+
+// What the user answers to each opening of the dialog.
+enum class TAnswer {
+    Input,  // the value list
+    Output, // a new file beside it
+    Cancel,
+    MissingFile,     // a name that does not exist, in the folder of the value list
+    InMissingFolder, // a name that does not exist, in a folder that does not either
+};
+
+struct TCommandCase {
+    const char* name;
+    std::string valueList;
+    std::vector<TAnswer> answers;
+    std::string memoBefore; // what an earlier run left in Memo1
+    // "<missing>" and "<missing file>" stand for the paths of the missing names
+    std::vector<std::string> calls;
+    std::string memoAfter;
+    std::string memoAtFailure; // what Memo1 held when the error box opened
+    std::string output;        // the output file's content afterwards
+    std::string input;         // the value list's content afterwards
+};
+
+void PrintTo(const TCommandCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+std::string Utf8(const fs::path& path)
+{
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+std::string Replaced(std::string text, const std::string& what, const std::string& by)
+{
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + by.size()))
+        text.replace(at, what.size(), by);
+    return text;
+}
+
+class TConversionCommandTest : public testing::TestWithParam<TCommandCase> { };
+
+TEST_P(TConversionCommandTest, RunsTheStepsInOrder)
+{
+    const TCommandCase& row = GetParam();
+    const TTempFolder folder;
+    const fs::path input = folder / "liste.txt";
+    const fs::path output = folder / "image.bin";
+    const fs::path missing = folder / "absent" / "liste.txt";
+    const fs::path missingFile = folder / "absent.txt";
+    WriteContent(input, row.valueList);
+
+    TRecordingFrontEnd frontEnd;
+    frontEnd.memo1 = row.memoBefore;
+    for (TAnswer answer : row.answers) {
+        switch (answer) {
+        case TAnswer::Input:
+            frontEnd.dialogAnswers.emplace_back(input);
+            break;
+        case TAnswer::Output:
+            frontEnd.dialogAnswers.emplace_back(output);
+            break;
+        case TAnswer::Cancel:
+            frontEnd.dialogAnswers.emplace_back(std::nullopt);
+            break;
+        case TAnswer::MissingFile:
+            frontEnd.dialogAnswers.emplace_back(missingFile);
+            break;
+        case TAnswer::InMissingFolder:
+            frontEnd.dialogAnswers.emplace_back(missing);
+            break;
+        }
+    }
+
+    RunConversionCommand(frontEnd);
+
+    std::vector<std::string> expectedCalls;
+    for (const std::string& call : row.calls)
+        expectedCalls.push_back(Replaced(Replaced(call, "<missing>", Utf8(missing)),
+                                         "<missing file>", Utf8(missingFile)));
+    EXPECT_EQ(frontEnd.calls, expectedCalls);
+    EXPECT_EQ(frontEnd.memo1, row.memoAfter);
+    EXPECT_EQ(frontEnd.memoWhenFailureShown, row.memoAtFailure);
+    EXPECT_TRUE(frontEnd.dialogAnswers.empty()) << "the dialog was shown fewer times than answered";
+    EXPECT_EQ(ContentOf(output), row.output);
+    EXPECT_EQ(ContentOf(input), row.input);
+}
+
+const std::string NoFailure = "<no failure>";
+const std::string NoFile = "<missing>";
+using enum TAnswer;
+
+INSTANTIATE_TEST_SUITE_P(
+        Steps, TConversionCommandTest,
+        testing::Values(
+                TCommandCase{"ConvertsAndListsBothHalves",
+                             "10 20 30\n",
+                             {Input, Output},
+                             "",
+                             {"open dialog", "clear", "add 10\n20\n30", "pause 2500", "clear",
+                              "open dialog", "add 10\n20\n30"},
+                             "10\n20\n30",
+                             NoFailure,
+                             "\x0A\x14\x1E",
+                             "10 20 30\n"},
+                TCommandCase{"ListsLowEightBitsInBothHalves",
+                             "300",
+                             {Input, Output},
+                             "",
+                             {"open dialog", "clear", "add 44", "pause 2500", "clear",
+                              "open dialog", "add 44"},
+                             "44",
+                             NoFailure,
+                             "\x2C",
+                             "300"},
+                TCommandCase{"CancellingTheFirstChoiceChangesNothing",
+                             "10",
+                             {Cancel},
+                             "1\n2\n3",
+                             {"open dialog"},
+                             "1\n2\n3",
+                             NoFailure,
+                             NoFile,
+                             "10"},
+                TCommandCase{"CancellingTheSecondChoiceWritesNothing",
+                             "10 20",
+                             {Input, Cancel},
+                             "1",
+                             {"open dialog", "clear", "add 10\n20", "pause 2500", "clear",
+                              "open dialog"},
+                             "",
+                             NoFailure,
+                             NoFile,
+                             "10 20"},
+                TCommandCase{"WritesOverTheInputWhenChosenAgain",
+                             "65 66 67",
+                             {Input, Input},
+                             "",
+                             {"open dialog", "clear", "add 65\n66\n67", "pause 2500", "clear",
+                              "open dialog", "add 65\n66\n67"},
+                             "65\n66\n67",
+                             NoFailure,
+                             NoFile,
+                             "ABC"},
+                TCommandCase{"MalformedThirdValueStopsWithoutPause",
+                             "1 2 x3 4",
+                             {Input},
+                             "9",
+                             {"open dialog", "clear", "add 1\n2",
+                              "failure 'x3' n'est pas une valeur entière correcte."},
+                             "1\n2",
+                             "1\n2",
+                             NoFile,
+                             "1 2 x3 4"},
+                TCommandCase{"MalformedFirstValueLeavesMemo1Empty",
+                             "1.5",
+                             {Input},
+                             "9",
+                             {"open dialog", "clear",
+                              "failure '1.5' n'est pas une valeur entière correcte."},
+                             "",
+                             "",
+                             NoFile,
+                             "1.5"},
+                TCommandCase{
+                        "MissingValueListIsShownAfterClearing",
+                        "",
+                        {MissingFile},
+                        "9",
+                        {"open dialog", "clear",
+                         "failure Impossible d'ouvrir la liste de valeurs « <missing file> » : "
+                         "le fichier n'existe pas."},
+                        "",
+                        "",
+                        NoFile,
+                        ""},
+                TCommandCase{"EmptyValueListWritesAnEmptyImage",
+                             "",
+                             {Input, Output},
+                             "9",
+                             {"open dialog", "clear", "pause 2500", "clear", "open dialog"},
+                             "",
+                             NoFailure,
+                             "",
+                             ""},
+                TCommandCase{"UnwritableOutputIsShownAfterTheListing",
+                             "7 8",
+                             {Input, InMissingFolder},
+                             "",
+                             {"open dialog", "clear", "add 7\n8", "pause 2500", "clear",
+                              "open dialog", "add 7\n8",
+                              "failure Impossible d'écrire le fichier « <missing> » : le dossier "
+                              "n'existe pas."},
+                             "7\n8",
+                             "7\n8",
+                             NoFile,
+                             "7 8"}),
+        [](const testing::TestParamInfo<TCommandCase>& info) { return info.param.name; });
+
+TEST(TConversionCommandFailureTest, FailureOfTheFrontEndGoesToTheErrorDisplay)
+{
+    // An exception must never leave the command: on Windows it would unwind through a
+    // window procedure.
+    const TTempFolder folder;
+    WriteContent(folder / "liste.txt", "1 2");
+    TRecordingFrontEnd frontEnd;
+    frontEnd.dialogAnswers = {folder / "liste.txt"}; // the second opening throws
+
+    RunConversionCommand(frontEnd);
+
+    EXPECT_EQ(frontEnd.calls.back(), "failure the dialog was shown once too often.");
+}
+
+TEST(TConversionCommandFailureTest, ListingThatRunsOutOfMemoryIsDroppedAndTheRunGoesOn)
+{
+    const TTempFolder folder;
+    WriteContent(folder / "liste.txt", "1 2");
+    TRecordingFrontEnd frontEnd;
+    frontEnd.failOnAddingLines = true;
+    frontEnd.dialogAnswers = {folder / "liste.txt", folder / "image.bin"};
+
+    RunConversionCommand(frontEnd);
+
+    const std::vector<std::string> expected{"open dialog", "clear", "pause 2500", "clear",
+                                            "open dialog"};
+    EXPECT_EQ(frontEnd.calls, expected);
+    EXPECT_EQ(ContentOf(folder / "image.bin"), "\x01\x02");
+}
+
+} // namespace

@@ -1,0 +1,248 @@
+// What only the Win32 front end does, tested in-process under Wine: Form1's font and
+// colours, Memo1's listing, the pause, the title in the system's case rules, and the
+// error box for a failure that leaves an event handler.
+
+#include "Application.h"
+#include "ConversionCommand.h"
+#include "Form1FrontEnd.h"
+#include "Unit1.h"
+#include "Unit1Ids.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace {
+
+HINSTANCE Instance()
+{
+    return GetModuleHandleW(nullptr);
+}
+
+std::wstring TextOf(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+            GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+class TForm1Test : public testing::Test {
+protected:
+    TForm1Test() { ShowWindow(form1.Handle(), SW_SHOWNORMAL); }
+
+    TApplication application{Instance()};
+    TForm1 form1{Instance()};
+    TForm1FrontEnd frontEnd{form1};
+};
+
+struct TComponentCase {
+    const char* name;
+    int id;
+};
+
+void PrintTo(const TComponentCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TComponentFontTest : public TForm1Test,
+                           public testing::WithParamInterface<TComponentCase> { };
+
+TEST_P(TComponentFontTest, IsMsSansSerifOfEightPoints)
+{
+    auto font =
+            reinterpret_cast<HFONT>(SendMessageW(form1.Component(GetParam().id), WM_GETFONT, 0, 0));
+    LOGFONTW description{};
+    ASSERT_NE(GetObjectW(font, sizeof(description), &description), 0);
+    EXPECT_STREQ(description.lfFaceName, L"MS Sans Serif");
+    EXPECT_EQ(description.lfHeight, -11);
+    EXPECT_EQ(description.lfWeight, FW_NORMAL);
+    EXPECT_FALSE(description.lfItalic);
+    EXPECT_FALSE(description.lfUnderline);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Components, TComponentFontTest,
+        testing::Values(TComponentCase{"Memo1", IDC_MEMO1}, TComponentCase{"Button1", IDC_BUTTON1},
+                        TComponentCase{"Memo2", IDC_MEMO2}, TComponentCase{"Memo3", IDC_MEMO3}),
+        [](const testing::TestParamInfo<TComponentCase>& info) { return info.param.name; });
+
+TEST_F(TForm1Test, BackgroundIsTheThreeDFaceAndMemo1TheWindowColour)
+{
+    EXPECT_EQ(GetClassLongPtrW(form1.Handle(), GCLP_HBRBACKGROUND), COLOR_BTNFACE + 1);
+    HDC context = GetDC(form1.Memo1);
+    const auto brush =
+            SendMessageW(form1.Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(context),
+                         reinterpret_cast<LPARAM>(form1.Memo1));
+    EXPECT_EQ(brush, reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW)));
+    EXPECT_EQ(GetBkColor(context), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(GetTextColor(context), GetSysColor(COLOR_WINDOWTEXT));
+    ReleaseDC(form1.Memo1, context);
+}
+
+struct TListingCase {
+    const char* name;
+    std::wstring before;
+    std::string lines;
+    std::wstring after;
+};
+
+void PrintTo(const TListingCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TMemo1ListingTest : public TForm1Test, public testing::WithParamInterface<TListingCase> { };
+
+TEST_P(TMemo1ListingTest, AddsLinesAtTheEnd)
+{
+    SetWindowTextW(form1.Memo1, GetParam().before.c_str());
+    frontEnd.AddLinesToMemo1(GetParam().lines);
+    EXPECT_EQ(TextOf(form1.Memo1), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Lines, TMemo1ListingTest,
+        testing::Values(TListingCase{"IntoAnEmptyMemo", L"", "10\n20\n30", L"10\r\n20\r\n30"},
+                        TListingCase{"AfterEarlierLines", L"1\r\n2", "3", L"1\r\n2\r\n3"},
+                        TListingCase{"Utf8Text", L"", "\xC3\xA9t\xC3\xA9", L"\u00E9t\u00E9"}),
+        [](const testing::TestParamInfo<TListingCase>& info) { return info.param.name; });
+
+TEST_F(TForm1Test, ListingScrollsItsLastLineIntoView)
+{
+    std::string lines;
+    for (int value = 0; value < 200; ++value)
+        lines += std::to_string(value % 256) + "\n";
+    lines += "199";
+    frontEnd.AddLinesToMemo1(lines);
+    const auto last = static_cast<WPARAM>(GetWindowTextLengthW(form1.Memo1) - 1);
+    const auto position = SendMessageW(form1.Memo1, EM_POSFROMCHAR, last, 0);
+    RECT client{};
+    GetClientRect(form1.Memo1, &client);
+    const int top = static_cast<short>(HIWORD(position));
+    EXPECT_GT(SendMessageW(form1.Memo1, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    EXPECT_GE(top, 0);
+    EXPECT_LT(top, client.bottom);
+}
+
+TEST_F(TForm1Test, ClearingEmptiesMemo1)
+{
+    SetWindowTextW(form1.Memo1, L"1\r\n2");
+    frontEnd.ClearMemo1();
+    EXPECT_EQ(TextOf(form1.Memo1), L"");
+}
+
+TEST_F(TForm1Test, PauseLastsItsTimeAndHandlesNoInput)
+{
+    SetFocus(form1.Memo2);
+    PostMessageW(form1.Memo2, WM_CHAR, L'z', 0);
+    const auto start = std::chrono::steady_clock::now();
+    frontEnd.Pause(ListingPause);
+    const auto paused = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(paused, ListingPause);
+    EXPECT_EQ(TextOf(form1.Memo2), L"") << "a key was handled during the pause";
+    MSG message{};
+    EXPECT_TRUE(PeekMessageW(&message, form1.Memo2, WM_CHAR, WM_CHAR, PM_REMOVE))
+            << "the key typed during the pause was lost";
+}
+
+struct TTitleCase {
+    const char* name;
+    std::wstring programPath;
+    std::wstring title;
+};
+
+void PrintTo(const TTitleCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TSystemTitleTest : public testing::TestWithParam<TTitleCase> { };
+
+TEST_P(TSystemTitleTest, FollowsTheSystemsCaseRules)
+{
+    EXPECT_EQ(TApplication::TitleFor(GetParam().programPath), GetParam().title);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        ProgramPaths, TSystemTitleTest,
+        testing::Values(
+                TTitleCase{"TheProgram", L"C:\\Program Files\\Octets\\Octets.exe", L"Octets"},
+                TTitleCase{"Capitals", L"C:\\Tools\\CONVERT.EXE", L"Convert"},
+                TTitleCase{"AccentedCapitals", L"C:\\\u00C9T\u00C9.EXE", L"\u00C9t\u00E9"},
+                TTitleCase{"GreekCapitals", L"C:\\\u0391\u0392\u0393.EXE", L"\u0391\u03B2\u03B3"}),
+        [](const testing::TestParamInfo<TTitleCase>& info) { return info.param.name; });
+
+// Closes the first error box captioned `caption` that the test's thread opens, and
+// keeps its text.
+class TBoxAnswerer {
+public:
+    explicit TBoxAnswerer(std::wstring caption)
+        : caption_(std::move(caption))
+        , testThread_(GetCurrentThreadId())
+        , thread_([this] { Answer(); })
+    {
+    }
+    ~TBoxAnswerer() { thread_.join(); }
+
+    std::wstring text;
+    HWND captureWhileOpen = nullptr; // of the test's thread
+    std::atomic<bool> answered = false;
+
+private:
+    void Answer()
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < end) {
+            if (HWND box = FindWindowW(L"#32770", caption_.c_str())) {
+                wchar_t shown[256]{};
+                GetDlgItemTextW(box, 0xFFFF, shown, 256);
+                text = shown;
+                GUITHREADINFO info{};
+                info.cbSize = sizeof(info);
+                GetGUIThreadInfo(testThread_, &info);
+                captureWhileOpen = info.hwndCapture;
+                answered = true;
+                PostMessageW(box, WM_COMMAND, IDOK, 0);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    std::wstring caption_;
+    DWORD testThread_;
+    std::thread thread_;
+};
+
+TEST_F(TForm1Test, FailureLeavingAHandlerIsShownAndGoesNoFurther)
+{
+    // A form of its own, whose button's handler fails.
+    TForm form(Instance(), L"TFORM1");
+    form.BindClick(IDC_BUTTON1, [&form] {
+        SetCapture(form.Handle());
+        throw std::runtime_error("Échec du test");
+    });
+    ShowWindow(form.Handle(), SW_SHOWNORMAL);
+    std::wstring text;
+    HWND capture = nullptr;
+    {
+        TBoxAnswerer answerer(TApplication::Title());
+        SendMessageW(form.Component(IDC_BUTTON1), BM_CLICK, 0, 0);
+        EXPECT_TRUE(answerer.answered) << "no error box";
+        text = answerer.text;
+        capture = answerer.captureWhileOpen;
+    }
+    EXPECT_EQ(text, L"\u00C9chec du test.");
+    EXPECT_EQ(capture, nullptr) << "the mouse stayed captured under the error box";
+    EXPECT_TRUE(IsWindowEnabled(form.Handle()));
+}
+
+} // namespace

@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""Installs Octets with its NSIS installer under Wine as a Windows user would, silently
+(/S): checks the files, the Start-menu shortcut and the uninstall entry, starts the
+installed program and sees Form1, closes it, uninstalls silently and checks that
+nothing is left. Checks too that the portable zip holds Octets.exe alone.
+    installer.py Octets-<version>-win32.exe Octets-<version>-win32.zip <version>
+The Wine prefix OCTETS_WINEPREFIX is the test's own, made anew for each run.
+"""
+
+import glob
+import os
+import shutil
+import subprocess
+import sys
+import zipfile
+
+from wine_session import TWineSession, TestFailure, check, top_level, wait_for
+
+UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Octets"
+
+
+def registry_values(session, key):
+    """The values of `key` as name -> data, or None when the key does not exist."""
+    queried = session.run("reg", "query", key, timeout=60)
+    if queried.returncode != 0:
+        return None
+    values = {}
+    for line in queried.stdout.decode("utf-8", "replace").splitlines():
+        parts = line.strip().split(None, 2)
+        if len(parts) == 3 and parts[1].startswith("REG_"):
+            values[parts[0]] = parts[2]
+    return values
+
+
+def shortcuts(drive_c):
+    return glob.glob(os.path.join(drive_c, "**", "Start Menu", "**", "Octets*.lnk"), recursive=True)
+
+
+def main():
+    installer, portable, version = sys.argv[1:4]
+
+    with zipfile.ZipFile(portable) as archive:
+        names = archive.namelist()
+        check(names == ["Octets.exe"], f"the zip holds {names}, expected Octets.exe alone")
+        # The packages hold the program stripped of its debugging sections.
+        check(archive.read("Octets.exe")[:2] == b"MZ", "the zip's Octets.exe is no program")
+    print("ok: the zip holds Octets.exe alone")
+
+    prefix = os.environ["OCTETS_WINEPREFIX"]
+    shutil.rmtree(prefix, ignore_errors=True)
+    session = TWineSession(prefix)
+    try:
+        drive_c = os.path.join(prefix, "drive_c")
+        folder = os.path.join(drive_c, "Program Files", "Octets")
+        check(not os.path.exists(folder), "Octets was installed before the test")
+
+        installed = session.run(installer, "/S", timeout=180)
+        check(installed.returncode == 0, f"the installer ended with {installed.returncode}")
+        files = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
+        check(files == ["Octets.exe", "Uninstall.exe"], f"the installation folder holds {files}")
+        with open(os.path.join(folder, "Octets.exe"), "rb") as file:
+            check(file.read()[:2] == b"MZ", "the installed Octets.exe is no program")
+        links = shortcuts(drive_c)
+        check(len(links) == 1 and os.path.basename(links[0]) == "Octets.lnk"
+              and os.path.basename(os.path.dirname(links[0])) == "Octets",
+              f"Start-menu shortcuts: {links}")
+        with open(links[0], "rb") as file:
+            link = file.read()
+        check("Octets.exe".encode("utf-16-le") in link or b"Octets.exe" in link,
+              "the shortcut does not start Octets.exe")
+        print(f"ok: silent install put Octets.exe and Uninstall.exe in C:\\Program Files\\Octets "
+              f"and the shortcut {os.path.relpath(links[0], drive_c)}")
+
+        entry = registry_values(session, UNINSTALL_KEY)
+        check(entry is not None, f"no uninstall entry {UNINSTALL_KEY}")
+        expected = {"DisplayName": "Octets", "DisplayVersion": version,
+                    "Publisher": "Octets developers"}
+        for name, data in expected.items():
+            check(entry.get(name) == data, f"the uninstall entry's {name} is {entry.get(name)!r}")
+        check(entry.get("DisplayIcon", "").lower().endswith(r"\program files\octets\octets.exe"),
+              f"the uninstall entry's icon is {entry.get('DisplayIcon')!r}")
+        check("uninstall.exe" in entry.get("UninstallString", "").lower(),
+              f"the uninstall entry runs {entry.get('UninstallString')!r}")
+        print("ok: the uninstall entry names Octets " + version + ", its publisher and its icon")
+
+        running = session.start(r"C:\Program Files\Octets\Octets.exe")
+        form = wait_for("Form1 of the installed program",
+                        lambda: top_level(session.windows(), "Form1"), 30)[0]
+        check(form["rect"] == [286, 327, 435, 300], f"the installed program's Form1 at {form['rect']}")
+        x_window = wait_for("Form1's X window", lambda: session.x(
+            "xdotool", "search", "--onlyvisible", "--name", "^Form1$").stdout.split(), 15)[0]
+        session.xdotool("windowactivate", "--sync", x_window.decode())
+        session.xdotool("key", "--clearmodifiers", "alt+F4")
+        try:
+            status = running.wait(15)
+        except subprocess.TimeoutExpired:
+            raise TestFailure("the installed program did not end after Alt+F4")
+        check(status == 0, f"the installed program ended with {status}")
+        print("ok: the installed program shows Form1 and ends with 0")
+
+        # The uninstaller copies itself away and goes on in the background; it is done
+        # when its folder has gone.
+        uninstalled = session.run(os.path.join(folder, "Uninstall.exe"), "/S", timeout=120)
+        check(uninstalled.returncode == 0, f"the uninstaller ended with {uninstalled.returncode}")
+        wait_for("the installation folder to go", lambda: not os.path.exists(folder), 60)
+        wait_for("the shortcut to go", lambda: not shortcuts(drive_c), 30)
+        left = glob.glob(os.path.join(drive_c, "**", "*ctets*"), recursive=True)
+        check(not left, f"left after uninstalling: {left}")
+        check(registry_values(session, UNINSTALL_KEY) is None, "the uninstall entry stayed")
+        print("ok: silent uninstall leaves no file, shortcut or uninstall entry")
+    except TestFailure as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        session.close()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

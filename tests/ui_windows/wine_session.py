@@ -1,0 +1,152 @@
+"""A private X server with a window manager and a private Wine on it, for the tests of
+the Win32 front end; and the ways those tests drive and read its windows.
+
+Every wait is bounded. Wine's own server is started first with its output sent away:
+the processes it starts inherit their caller's pipes and would otherwise keep a test's
+output open after it ended.
+"""
+
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+
+class TestFailure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise TestFailure(message)
+
+
+def wait_for(what, probe, seconds):
+    """Calls probe every tenth of a second until it gives something true, at most `seconds`."""
+    deadline = time.monotonic() + seconds
+    while True:
+        result = probe()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise TestFailure(f"waited {seconds} s in vain for {what}")
+        time.sleep(0.1)
+
+
+class TWineSession:
+    def __init__(self, prefix):
+        for tool in ("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "xclip", "import", "compare"):
+            if shutil.which(tool) is None:
+                raise TestFailure(f"missing {tool}: run scripts/deps.sh test")
+        self.scratch = tempfile.mkdtemp(prefix="octets-wine-")
+        self.processes = []
+        self.display = self._start_x_server()
+        env = dict(os.environ)
+        env.update(
+            DISPLAY=self.display,
+            HOME=os.path.join(self.scratch, "home"),
+            XDG_CONFIG_HOME=os.path.join(self.scratch, "home", ".config"),
+            XDG_RUNTIME_DIR=os.path.join(self.scratch, "runtime"),
+            WINEPREFIX=prefix,
+            WINEARCH="win32",
+            WINEDEBUG="-all",
+            WINEDLLOVERRIDES="mscoree,mshtml=",
+        )
+        os.makedirs(env["XDG_CONFIG_HOME"])
+        os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+        self.env = env
+        self.wine = os.environ.get("OCTETS_WINE", "wine")
+        self.wineserver = os.path.join(os.path.dirname(shutil.which(self.wine) or "/usr/bin/wine"),
+                                       "wineserver")
+        self._start_window_manager()
+        subprocess.run([self.wineserver, "-p"], env=env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        # A new prefix is made once; an existing one is only brought up.
+        subprocess.run([self.wine, "wineboot", "-i" if not os.path.exists(
+            os.path.join(prefix, "system.reg")) else "-u"], env=env,
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            timeout=300)
+
+    def _start_x_server(self):
+        read_end, write_end = os.pipe()
+        server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        self.processes.append(server)
+        with os.fdopen(read_end) as numbers:
+            number = numbers.readline().strip()
+        check(number, "Xvfb did not start")
+        return ":" + number
+
+    def _start_window_manager(self):
+        manager = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(manager)
+        wait_for("openbox", lambda: b"window id" in subprocess.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+            capture_output=True).stdout, 10)
+
+    def close(self):
+        subprocess.run([self.wineserver, "-k"], env=self.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait(10)
+        shutil.rmtree(self.scratch, ignore_errors=True)
+
+    def start(self, program, *arguments):
+        """Starts a Windows program; its exit code is the Popen's return code."""
+        process = subprocess.Popen([self.wine, program, *arguments], env=self.env,
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        self.processes.append(process)
+        return process
+
+    def run(self, program, *arguments, timeout=120):
+        return subprocess.run([self.wine, program, *arguments], env=self.env,
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
+
+    def windows(self):
+        """Every visible top-level window and its descendants, as the reader lists them."""
+        reader = os.environ["OCTETS_WINDOW_READER"]
+        listed = self.run(reader, timeout=60)
+        check(listed.returncode == 0, f"the window reader failed: {listed.stderr!r}")
+        return [json.loads(line) for line in listed.stdout.decode("utf-8").splitlines() if line]
+
+    def xdotool(self, *arguments):
+        return subprocess.run(["xdotool", *arguments], env=self.env, capture_output=True,
+                              timeout=30, check=True).stdout.decode().strip()
+
+    def x(self, *command, timeout=30):
+        return subprocess.run(list(command), env=self.env, capture_output=True, timeout=timeout)
+
+    @staticmethod
+    def windows_path(path):
+        """The path as the program sees it under Wine: Z: is the root folder."""
+        return "Z:" + path.replace("/", "\\")
+
+
+def children(windows, parent):
+    return [window for window in windows if window["parent"] == parent["hwnd"]]
+
+
+def descendants(windows, ancestor):
+    found = []
+    for child in children(windows, ancestor):
+        found.append(child)
+        found.extend(descendants(windows, child))
+    return found
+
+
+def top_level(windows, caption=None, class_name=None):
+    return [window for window in windows if window["depth"] == 0
+            and (caption is None or window["text"] == caption)
+            and (class_name is None or window["class"] == class_name)]

@@ -1,0 +1,443 @@
+#include "Form.h"
+
+#include "Application.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One component of a window description.
+struct TComponentDescription {
+    DWORD exStyle = 0;
+    DWORD style = 0;
+    RECT bounds{};
+    int id = 0;
+    std::wstring className;
+    std::wstring text;
+};
+
+// A window description as the resource compiler lays out an extended dialog template.
+struct TFormDescription {
+    DWORD exStyle = 0;
+    DWORD style = 0;
+    RECT outer{};
+    std::wstring className;
+    std::wstring caption;
+    int pointSize = 0;
+    int weight = 0;
+    bool italic = false;
+    BYTE charset = 0;
+    std::wstring typeface;
+    std::vector<TComponentDescription> components;
+};
+
+class TTemplateReader {
+public:
+    TTemplateReader(const BYTE* data, std::size_t size)
+        : data_(data)
+        , size_(size)
+    {
+    }
+
+    template <typename T>
+    T Read()
+    {
+        Need(sizeof(T));
+        T value;
+        std::memcpy(&value, data_ + at_, sizeof(T));
+        at_ += sizeof(T);
+        return value;
+    }
+
+    std::wstring ReadText()
+    {
+        std::wstring text;
+        for (auto unit = Read<wchar_t>(); unit != L'\0'; unit = Read<wchar_t>())
+            text += unit;
+        return text;
+    }
+
+    // A name or an ordinal; the ordinals of the predefined classes become their names.
+    std::wstring ReadNameOrOrdinal()
+    {
+        Need(sizeof(WORD));
+        WORD first;
+        std::memcpy(&first, data_ + at_, sizeof(WORD));
+        if (first != 0xFFFF)
+            return ReadText();
+        at_ += sizeof(WORD);
+        switch (Read<WORD>()) {
+        case 0x0080:
+            return L"Button";
+        case 0x0081:
+            return L"Edit";
+        case 0x0082:
+            return L"Static";
+        default:
+            throw std::runtime_error("Description de fenêtre invalide : classe inconnue");
+        }
+    }
+
+    void AlignTo(std::size_t boundary) { at_ = (at_ + boundary - 1) / boundary * boundary; }
+
+    RECT ReadBounds()
+    {
+        const auto x = Read<std::int16_t>();
+        const auto y = Read<std::int16_t>();
+        const auto width = Read<std::int16_t>();
+        const auto height = Read<std::int16_t>();
+        return RECT{x, y, x + width, y + height};
+    }
+
+private:
+    void Need(std::size_t count) const
+    {
+        if (size_ - at_ < count)
+            throw std::runtime_error("Description de fenêtre invalide : elle est tronquée");
+    }
+
+    const BYTE* data_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
+
+TFormDescription LoadFormDescription(HINSTANCE instance, const wchar_t* templateName)
+{
+    HRSRC found = FindResourceW(instance, templateName, MAKEINTRESOURCEW(5)); // RT_DIALOG
+    HGLOBAL loaded = found != nullptr ? LoadResource(instance, found) : nullptr;
+    const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
+    if (data == nullptr)
+        throw std::runtime_error("La description de la fenêtre manque dans le programme");
+    TTemplateReader reader(static_cast<const BYTE*>(data), SizeofResource(instance, found));
+
+    TFormDescription form;
+    if (reader.Read<WORD>() != 1 || reader.Read<WORD>() != 0xFFFF)
+        throw std::runtime_error("Description de fenêtre invalide : ce n'est pas un modèle étendu");
+    reader.Read<DWORD>(); // help id
+    form.exStyle = reader.Read<DWORD>();
+    form.style = reader.Read<DWORD>();
+    const WORD count = reader.Read<WORD>();
+    form.outer = reader.ReadBounds();
+    if (!reader.ReadNameOrOrdinal().empty())
+        throw std::runtime_error(
+                "Description de fenêtre invalide : une fenêtre sans menu est attendue");
+    form.className = reader.ReadNameOrOrdinal();
+    form.caption = reader.ReadText();
+    if ((form.style & DS_SETFONT) != 0) {
+        form.pointSize = reader.Read<WORD>();
+        form.weight = reader.Read<WORD>();
+        form.italic = reader.Read<BYTE>() != 0;
+        form.charset = reader.Read<BYTE>();
+        form.typeface = reader.ReadText();
+    }
+    for (WORD i = 0; i < count; ++i) {
+        reader.AlignTo(sizeof(DWORD));
+        TComponentDescription component;
+        reader.Read<DWORD>(); // help id
+        component.exStyle = reader.Read<DWORD>();
+        component.style = reader.Read<DWORD>();
+        component.bounds = reader.ReadBounds();
+        component.id = static_cast<int>(reader.Read<DWORD>());
+        component.className = reader.ReadNameOrOrdinal();
+        component.text = reader.ReadNameOrOrdinal();
+        const WORD extra = reader.Read<WORD>();
+        for (WORD skipped = 0; skipped < extra; ++skipped)
+            reader.Read<BYTE>();
+        form.components.push_back(std::move(component));
+    }
+    return form;
+}
+
+void RegisterFormClass(HINSTANCE instance, const std::wstring& className, WNDPROC procedure)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    if (GetClassInfoExW(instance, className.c_str(), &windowClass))
+        return;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = className.c_str();
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.hIcon = TApplication::Icon();
+    windowClass.hIconSm = TApplication::SmallIcon();
+    if (RegisterClassExW(&windowClass) == 0)
+        throw std::runtime_error("La fenêtre n'a pas pu être créée (classe)");
+}
+
+HFONT CreateTemplateFont(const TFormDescription& form)
+{
+    // The template's points at the 96 dots per inch the window is designed for (the
+    // program is not DPI-aware: Windows scales it on finer screens).
+    LOGFONTW font{};
+    font.lfHeight = -MulDiv(form.pointSize, 96, 72);
+    font.lfWeight = form.weight;
+    font.lfItalic = form.italic ? TRUE : FALSE;
+    font.lfCharSet = form.charset;
+    font.lfQuality = DEFAULT_QUALITY;
+    wcsncpy(font.lfFaceName, form.typeface.c_str(), LF_FACESIZE - 1);
+    return CreateFontIndirectW(&font);
+}
+
+bool IsReadOnlyEdit(HWND window)
+{
+    wchar_t className[16]{};
+    GetClassNameW(window, className, 16);
+    return _wcsicmp(className, L"Edit") == 0
+            && (GetWindowLongW(window, GWL_STYLE) & ES_READONLY) != 0;
+}
+
+bool IsPushButton(HWND window)
+{
+    wchar_t className[16]{};
+    GetClassNameW(window, className, 16);
+    const LONG type = GetWindowLongW(window, GWL_STYLE) & BS_TYPEMASK;
+    return _wcsicmp(className, L"Button") == 0
+            && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
+}
+
+} // namespace
+
+TForm::TForm(HINSTANCE instance, const wchar_t* templateName)
+{
+    const TFormDescription form = LoadFormDescription(instance, templateName);
+    RegisterFormClass(instance, form.className, WindowProcedure);
+    font_ = CreateTemplateFont(form);
+
+    // The dialog-only bits of the template's style mean nothing to a window.
+    const DWORD style = form.style & 0xFFFF0000u;
+    handle_ = CreateWindowExW(form.exStyle, form.className.c_str(), form.caption.c_str(), style,
+                              form.outer.left, form.outer.top, form.outer.right - form.outer.left,
+                              form.outer.bottom - form.outer.top, nullptr, nullptr, instance, this);
+    if (handle_ == nullptr)
+        throw std::runtime_error("La fenêtre n'a pas pu être créée");
+
+    // Created in the template's order, which is the tab order.
+    for (const TComponentDescription& component : form.components) {
+        HWND child = CreateWindowExW(
+                component.exStyle, component.className.c_str(), component.text.c_str(),
+                component.style | WS_CHILD, component.bounds.left, component.bounds.top,
+                component.bounds.right - component.bounds.left,
+                component.bounds.bottom - component.bounds.top, handle_,
+                reinterpret_cast<HMENU>(static_cast<INT_PTR>(component.id)), instance, nullptr);
+        if (child == nullptr)
+            throw std::runtime_error("La fenêtre n'a pas pu être créée (composant)");
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+        // No limit on the text, as far as memory goes.
+        if (component.className == L"Edit")
+            SendMessageW(child, EM_SETLIMITTEXT, 0, 0);
+        extent_.cx = std::max(extent_.cx, component.bounds.right);
+        extent_.cy = std::max(extent_.cy, component.bounds.bottom);
+    }
+    UpdateScrollBars();
+}
+
+TForm::~TForm()
+{
+    if (handle_ != nullptr) {
+        SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+        DestroyWindow(handle_);
+    }
+    if (font_ != nullptr)
+        DeleteObject(font_);
+}
+
+void TForm::BindClick(int id, std::function<void()> handler)
+{
+    clickHandlers_[id] = std::move(handler);
+}
+
+bool TForm::TranslateFormKey(const MSG& message)
+{
+    if (message.message != WM_KEYDOWN || !IsChild(handle_, message.hwnd))
+        return false;
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    const bool alt = GetKeyState(VK_MENU) < 0;
+    if (message.wParam == VK_TAB && !control && !alt) {
+        const bool backwards = GetKeyState(VK_SHIFT) < 0;
+        if (HWND next = GetNextDlgTabItem(handle_, GetFocus(), backwards ? TRUE : FALSE))
+            SetFocus(next);
+        return true;
+    }
+    if (message.wParam == VK_RETURN && !control && !alt && IsPushButton(message.hwnd)) {
+        SendMessageW(message.hwnd, BM_CLICK, 0, 0);
+        return true;
+    }
+    return false;
+}
+
+void TForm::PaintNow()
+{
+    RedrawWindow(handle_, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    GdiFlush();
+    // A look at the queue that takes nothing from it: a windowing system that sends
+    // drawing on its own schedule (Wine's, to the X server) sends it now, and a closed
+    // dialog leaves the screen.
+    MSG message;
+    PeekMessageW(&message, handle_, WM_NULL, WM_NULL, PM_NOREMOVE);
+}
+
+LRESULT CALLBACK TForm::WindowProcedure(HWND window, UINT message, WPARAM wParam,
+                                        LPARAM lParam) noexcept
+{
+    if (message == WM_NCCREATE) {
+        auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        auto* form = static_cast<TForm*>(creation->lpCreateParams);
+        form->handle_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (form == nullptr)
+        return DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        // Closed by the user: the form outlives its window and must not destroy it again.
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        form->handle_ = nullptr;
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    try {
+        return form->Handle(message, wParam, lParam);
+    } catch (...) {
+        TApplication::ShowFailure(std::current_exception());
+        return 0;
+    }
+}
+
+LRESULT TForm::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED && lParam != 0) {
+            const auto handler = clickHandlers_.find(LOWORD(wParam));
+            if (handler != clickHandlers_.end())
+                handler->second();
+            return 0;
+        }
+        break;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus != nullptr && IsChild(handle_, focus))
+                lastFocus_ = focus;
+        } else if (HIWORD(wParam) == 0) { // not minimised
+            HWND focus = lastFocus_ != nullptr && IsWindow(lastFocus_)
+                    ? lastFocus_
+                    : GetNextDlgTabItem(handle_, nullptr, FALSE);
+            SetFocus(focus);
+        }
+        return 0;
+    case WM_SETFOCUS:
+        if (lastFocus_ != nullptr && IsWindow(lastFocus_))
+            SetFocus(lastFocus_);
+        return 0;
+    case WM_CTLCOLORSTATIC: {
+        // A read-only memo keeps the colour of the editable ones.
+        auto control = reinterpret_cast<HWND>(lParam);
+        if (IsReadOnlyEdit(control)) {
+            auto context = reinterpret_cast<HDC>(wParam);
+            SetTextColor(context, GetSysColor(COLOR_WINDOWTEXT));
+            SetBkColor(context, GetSysColor(COLOR_WINDOW));
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+        }
+        break;
+    }
+    case WM_SIZE:
+        UpdateScrollBars();
+        return 0;
+    case WM_HSCROLL:
+    case WM_VSCROLL: {
+        const int bar = message == WM_HSCROLL ? SB_HORZ : SB_VERT;
+        SCROLLINFO info{};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_ALL;
+        GetScrollInfo(handle_, bar, &info);
+        constexpr int lineStep = 8;
+        int position = info.nPos;
+        switch (LOWORD(wParam)) {
+        case SB_LINEUP:
+            position -= lineStep;
+            break;
+        case SB_LINEDOWN:
+            position += lineStep;
+            break;
+        case SB_PAGEUP:
+            position -= static_cast<int>(info.nPage);
+            break;
+        case SB_PAGEDOWN:
+            position += static_cast<int>(info.nPage);
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            position = info.nTrackPos;
+            break;
+        case SB_TOP:
+            position = 0;
+            break;
+        case SB_BOTTOM:
+            position = info.nMax;
+            break;
+        default:
+            break;
+        }
+        ScrollTo(bar, position);
+        return 0;
+    }
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(handle_, message, wParam, lParam);
+}
+
+void TForm::UpdateScrollBars()
+{
+    // Twice: showing one bar takes room from the other direction.
+    for (int pass = 0; pass < 2; ++pass) {
+        RECT client{};
+        GetClientRect(handle_, &client);
+        const LONG extents[] = {extent_.cx, extent_.cy};
+        const LONG pages[] = {client.right, client.bottom};
+        for (int bar : {SB_HORZ, SB_VERT}) {
+            SCROLLINFO info{};
+            info.cbSize = sizeof(info);
+            info.fMask = SIF_RANGE | SIF_PAGE;
+            info.nMin = 0;
+            info.nMax = static_cast<int>(extents[bar]) - 1;
+            info.nPage = static_cast<UINT>(std::max<LONG>(pages[bar], 0));
+            SetScrollInfo(handle_, bar, &info, TRUE);
+            // A grown window shows what was scrolled away again.
+            const int farthest = std::max(0, static_cast<int>(extents[bar] - pages[bar]));
+            const int now = bar == SB_HORZ ? scrolled_.x : scrolled_.y;
+            if (now > farthest)
+                ScrollTo(bar, farthest);
+        }
+    }
+}
+
+void TForm::ScrollTo(int bar, int position)
+{
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_ALL;
+    GetScrollInfo(handle_, bar, &info);
+    const int farthest = std::max(0, info.nMax + 1 - static_cast<int>(info.nPage));
+    position = std::clamp(position, 0, farthest);
+    LONG& scrolled = bar == SB_HORZ ? scrolled_.x : scrolled_.y;
+    const int by = position - static_cast<int>(scrolled);
+    if (by == 0)
+        return;
+    scrolled = position;
+    info.fMask = SIF_POS;
+    info.nPos = position;
+    SetScrollInfo(handle_, bar, &info, TRUE);
+    ScrollWindowEx(handle_, bar == SB_HORZ ? -by : 0, bar == SB_VERT ? -by : 0, nullptr, nullptr,
+                   nullptr, nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+}

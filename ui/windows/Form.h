@@ -1,0 +1,55 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+
+// A top-level window built from a dialog-template resource whose numbers are pixels
+// at 96 dots per inch (see Unit1.rc): the outer frame on the screen, each component's
+// outer edge in the client area. It gives the window what the program's forms share:
+// the template's font on every component, the focus on the first component in tab
+// order when first activated and back on the one that had it afterwards, Tab and
+// Shift+Tab through the components, Enter pressing a focused button, the window's
+// own scroll bars when the client area is smaller than what the components cover
+// (they move as one, never resize), a read-only memo in the window colour, and the
+// end of the event loop when the window is closed.
+//
+// A failure that leaves an event handler is shown in the error box and goes no
+// further: no exception unwinds through Windows' frames.
+class TForm {
+public:
+    TForm(HINSTANCE instance, const wchar_t* templateName);
+    virtual ~TForm();
+    TForm(const TForm&) = delete;
+    TForm& operator=(const TForm&) = delete;
+
+    HWND Handle() const { return handle_; }
+    HWND Component(int id) const { return GetDlgItem(handle_, id); }
+
+    // Runs `handler` when the button `id` is clicked: the one kind of event binding
+    // the program's forms use.
+    void BindClick(int id, std::function<void()> handler);
+
+    // Handles the keys the form gives a meaning to (Tab, Shift+Tab, Enter on a
+    // button) before they reach a component; true when `message` was one of them.
+    bool TranslateFormKey(const MSG& message);
+
+    // Puts the whole window on screen as it now stands, without waiting for the event
+    // loop: what a closed dialog uncovered included.
+    void PaintNow();
+
+private:
+    static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam) noexcept;
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void UpdateScrollBars();
+    void ScrollTo(int bar, int position);
+
+    HWND handle_ = nullptr;
+    HFONT font_ = nullptr;
+    SIZE extent_{};    // what the components cover, from the client area's origin
+    POINT scrolled_{}; // how far the components have been scrolled
+    HWND lastFocus_ = nullptr;
+    std::map<int, std::function<void()>> clickHandlers_;
+};

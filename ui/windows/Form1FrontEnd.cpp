@@ -1,0 +1,53 @@
+#include "Form1FrontEnd.h"
+
+#include "Application.h"
+#include "Unit1.h"
+#include "WideText.h"
+
+#include <chrono>
+#include <thread>
+
+std::optional<std::filesystem::path> TForm1FrontEnd::ExecuteOpenDialog1()
+{
+    if (!form_.OpenDialog1.Execute(form_.Handle()))
+        return std::nullopt;
+    return std::filesystem::path(form_.OpenDialog1.FileName());
+}
+
+void TForm1FrontEnd::ClearMemo1()
+{
+    SetWindowTextW(form_.Memo1, L"");
+}
+
+void TForm1FrontEnd::AddLinesToMemo1(const std::string& lines)
+{
+    // An edit control separates lines with CR LF.
+    std::wstring text;
+    const int length = GetWindowTextLengthW(form_.Memo1);
+    if (length > 0)
+        text = L"\r\n";
+    for (const wchar_t unit : WideFromUtf8(lines)) {
+        if (unit == L'\n')
+            text += L'\r';
+        text += unit;
+    }
+    SendMessageW(form_.Memo1, EM_SETSEL, static_cast<WPARAM>(length), length);
+    SendMessageW(form_.Memo1, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessageW(form_.Memo1, EM_SCROLLCARET, 0, 0);
+}
+
+void TForm1FrontEnd::Pause(std::chrono::milliseconds duration)
+{
+    // The pause handles no message, so the window is drawn now, uncovered parts
+    // included, and nothing holds the mouse through it.
+    ReleaseCapture();
+    form_.PaintNow();
+    const auto end = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_until(end);
+}
+
+void TForm1FrontEnd::ShowFailure(std::string_view text) noexcept
+{
+    TApplication::ShowFailure(text);
+}

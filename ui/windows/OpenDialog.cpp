@@ -1,0 +1,57 @@
+#include "OpenDialog.h"
+
+#include <commdlg.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Room for the longest path Windows knows (32767 characters and the terminating zero).
+constexpr DWORD PathRoom = 32768;
+
+// Places the dialog once it is laid out: centred across the screen, one third down.
+UINT_PTR CALLBACK PlacingHook(HWND hookDialog, UINT message, WPARAM, LPARAM lParam) noexcept
+{
+    if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_INITDONE) {
+        HWND dialog = GetParent(hookDialog);
+        RECT outer{};
+        GetWindowRect(dialog, &outer);
+        const int width = outer.right - outer.left;
+        const int height = outer.bottom - outer.top;
+        const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+        const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 3;
+        SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return 0;
+}
+
+} // namespace
+
+bool TOpenDialog::Execute(HWND owner)
+{
+    std::vector<wchar_t> path(PathRoom, L'\0');
+    fileName_.copy(path.data(), std::min<std::size_t>(fileName_.size(), PathRoom - 1));
+
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = owner;
+    dialog.lpstrFile = path.data();
+    dialog.nMaxFile = PathRoom;
+    // No existence checks and no overwrite question; the read-only box is shown; the
+    // hook only places the dialog, and keeps it resizable.
+    dialog.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING
+            | (readOnlyChecked_ ? OFN_READONLY : 0);
+    dialog.lpfnHook = PlacingHook;
+
+    if (!GetOpenFileNameW(&dialog)) {
+        if (const DWORD error = CommDlgExtendedError(); error != 0)
+            throw std::runtime_error("La boîte de choix de fichier n'a pas pu s'ouvrir (erreur "
+                                     + std::to_string(error) + ")");
+        return false;
+    }
+    readOnlyChecked_ = (dialog.Flags & OFN_READONLY) != 0;
+    fileName_.assign(path.data());
+    return true;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// The program's one file-open dialog: the system's own, in its explorer style, with
+// no title, filter, default extension or initial folder of its own. It accepts the
+// names of files and folders that do not exist and asks no questions; it shows the
+// read-only check box, whose state (which the program does not use) carries over to
+// the next opening; and it keeps the full path last confirmed with OK, of any length,
+// to show it pre-filled the next time.
+class TOpenDialog {
+public:
+    // Shows the dialog, modal to `owner`, centred across the screen and one third of the
+    // way down it. True when the user confirmed a file, whose full path FileName() then
+    // gives; on cancel false, and FileName() is unchanged. Throws when the system
+    // cannot show the dialog.
+    bool Execute(HWND owner);
+
+    const std::wstring& FileName() const { return fileName_; }
+
+private:
+    std::wstring fileName_;
+    bool readOnlyChecked_ = false;
+};

@@ -1,0 +1,22 @@
+#include "Unit1.h"
+
+#include "ConversionCommand.h"
+#include "Form1FrontEnd.h"
+#include "Unit1Ids.h"
+
+TForm1::TForm1(HINSTANCE instance)
+    : TForm(instance, L"TFORM1")
+    , Memo1(Component(IDC_MEMO1))
+    , Button1(Component(IDC_BUTTON1))
+    , Memo2(Component(IDC_MEMO2))
+    , Memo3(Component(IDC_MEMO3))
+{
+    BindClick(IDC_BUTTON1, [this] { Button1Click(Button1); });
+}
+
+// Converts a value list into a byte image; the steps are the shared conversion command's.
+void TForm1::Button1Click(HWND /*sender*/)
+{
+    TForm1FrontEnd frontEnd(*this);
+    RunConversionCommand(frontEnd);
+}
