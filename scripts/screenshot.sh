@@ -4,7 +4,7 @@
 # caught during the pause of a conversion with the values it read listed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source tests/ui/x11_session.sh
+source tests/ui_qt/x11_session.sh
 start_x11_session
 
 input=$x11_scratch/config.txt
