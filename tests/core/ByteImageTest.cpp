@@ -353,17 +353,7 @@ TEST(WritingImageSafely, WriteProtectedFileIsNotReplaced)
     SKIP_WITHOUT(TPlatformFeature::ChildProcesses);
     TTempFolder folder;
     const auto path = OldImageIn(folder, "open", fs::perms(0777), fs::perms(0444));
-    const int result = RunInChild(
-            [&] {
-                try {
-                    WriteByteImage(path, BufferOf({4, 5}), {});
-                } catch (const EFileError& error) {
-                    return std::string(error.what()).ends_with(" : accès refusé") ? 0 : 1;
-                }
-                return 2;
-            },
-            true);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(WriteDeniedInChild(path, true), 0);
     EXPECT_EQ(ReadFileBytes(path), BytesOf("old"));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ByteImage.h"
+#include "ConvertErrors.h"
 #include "TestFiles.h"
 #include "ValueBuffer.h"
 
@@ -51,4 +53,21 @@ inline std::string OldImageIn(const TTempFolder& folder, const std::string& subf
     std::filesystem::permissions(path, filePerms);
     std::filesystem::permissions(folder / subfolder, folderPerms);
     return path;
+}
+
+// Writes the image 04 05 to `path` in a child process, as user nobody with `asNobody`:
+// 0 when the writer refused with "accès refusé", 1 when it failed otherwise, 2 when it
+// wrote, -1 when the child died. Needs ChildProcesses.
+inline int WriteDeniedInChild(const std::string& path, bool asNobody)
+{
+    return RunInChild(
+            [&] {
+                try {
+                    WriteByteImage(path, BufferOf({4, 5}), {});
+                } catch (const EFileError& error) {
+                    return std::string(error.what()).ends_with(" : accès refusé") ? 0 : 1;
+                }
+                return 2;
+            },
+            asNobody);
 }

@@ -1,4 +1,5 @@
 #include "ConvertErrors.h"
+#include "ListTestFiles.h"
 #include "RowName.h"
 #include "TestFiles.h"
 #include "ValueList.h"
@@ -39,19 +40,7 @@ TEST_P(TUnreadableInput, IsReportedWithoutCallingTheSink)
     }
     TTempFolder folder;
     const std::string path = row.prepare(folder);
-    const std::string shown = row.shownPath ? row.shownPath(folder) : path;
-    TValueBuffer buffer;
-    int sinkCalls = 0;
-    const TTimeBound bound(10);
-    try {
-        ReadValueList(path, buffer, [&](std::uint8_t) { ++sinkCalls; });
-        ADD_FAILURE() << "no error";
-    } catch (const EFileError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Impossible d'ouvrir la liste de valeurs « " + shown + " » : " + row.reason);
-    }
-    EXPECT_EQ(sinkCalls, 0);
-    EXPECT_EQ(buffer.count, 0);
+    ExpectListNotOpened(path, row.shownPath ? row.shownPath(folder) : path, row.reason);
 }
 
 const TInputFault InputFaults[] = {

@@ -109,24 +109,6 @@ TModalAnswerer::TStep Look(TSeenDialog& seen, const QPlainTextEdit& memo1,
     };
 }
 
-struct TSeenBox {
-    QString text;
-    QString caption;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-};
-
-TModalAnswerer::TStep LookAtBox(TSeenBox& seen)
-{
-    return [&seen](QWidget& dialog) {
-        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
-            seen.text = box->text();
-            seen.caption = box->windowTitle();
-            seen.icon = box->icon();
-        }
-        PressOk()(dialog);
-    };
-}
-
 // While it lives, no file of this process may grow beyond `bytes`: a write past it
 // fails as on a full disk, instead of the signal ending the process.
 class TFileSizeLimit {

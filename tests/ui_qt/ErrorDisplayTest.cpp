@@ -18,33 +18,6 @@ Q_DECLARE_METATYPE(TFailure)
 
 namespace {
 
-// What an error box showed.
-struct TSeenBox {
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    Qt::TextFormat format = Qt::AutoText;
-    QList<QAbstractButton*> buttons;
-    bool okButton = false;
-    bool mouseGrabbed = true;
-};
-
-TModalAnswerer::TStep LookAndPressOk(TSeenBox& seen)
-{
-    return [&seen](QWidget& dialog) {
-        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
-            seen.caption = box->windowTitle();
-            seen.text = box->text();
-            seen.icon = box->icon();
-            seen.format = box->textFormat();
-            seen.buttons = box->buttons();
-            seen.okButton = box->button(QMessageBox::Ok) != nullptr;
-            seen.mouseGrabbed = QWidget::mouseGrabber() != nullptr;
-        }
-        PressOk()(dialog);
-    };
-}
-
 // A component whose own event handler lets the failure escape, as a handler written
 // without the guard would.
 class TUnguardedWidget : public QWidget {
@@ -123,7 +96,7 @@ void TErrorDisplayTest::failureShownOnceAndWindowCarriesOn()
     form_->Memo2->setFocus();
 
     TSeenBox seen;
-    TModalAnswerer answerer({LookAndPressOk(seen)});
+    TModalAnswerer answerer({LookAtBox(seen)});
     QTest::mouseClick(failing, Qt::LeftButton);
 
     QCOMPARE(answerer.StepsLeft(), std::size_t{0});

@@ -88,3 +88,19 @@ TModalAnswerer::TStep PressOk()
         QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     };
 }
+
+TModalAnswerer::TStep LookAtBox(TSeenBox& seen)
+{
+    return [&seen](QWidget& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+            seen.caption = box->windowTitle();
+            seen.text = box->text();
+            seen.icon = box->icon();
+            seen.format = box->textFormat();
+            seen.buttons = box->buttons();
+            seen.okButton = box->button(QMessageBox::Ok) != nullptr;
+            seen.mouseGrabbed = QWidget::mouseGrabber() != nullptr;
+        }
+        PressOk()(dialog);
+    };
+}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QList>
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -39,3 +41,17 @@ TModalAnswerer::TStep TypeInFileDialog(const QString& path);
 TModalAnswerer::TStep AcceptFileDialogAsItIs();
 TModalAnswerer::TStep CancelFileDialog();
 TModalAnswerer::TStep PressOk();
+
+// What an error box showed.
+struct TSeenBox {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    Qt::TextFormat format = Qt::AutoText;
+    QList<QAbstractButton*> buttons;
+    bool okButton = false;
+    bool mouseGrabbed = true;
+};
+
+// Notes in `seen` what the error box shows, then presses its OK.
+TModalAnswerer::TStep LookAtBox(TSeenBox& seen);

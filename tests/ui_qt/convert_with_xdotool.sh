@@ -60,10 +60,5 @@ read_memo1() {
 }
 retry_for 5 read_memo1 || { echo "Memo1 holds \"$memo1\", expected 10, 20, 30 on three lines" >&2; exit 1; }
 
-xdotool windowactivate --sync "$window"
-xdotool key --clearmodifiers alt+F4
-retry_for 5 eval '! kill -0 "$app" 2>/dev/null' || { echo "the program did not end after Alt+F4" >&2; exit 1; }
-status=0
-wait "$app" || status=$?
-[[ $status -eq 0 ]] || { echo "exit code $status, expected 0" >&2; exit 1; }
+close_with_alt_f4 "$window" "$app"
 echo "converted 10 20 30 into 0A 14 1E over the input, Memo1 listed them, exit code 0"

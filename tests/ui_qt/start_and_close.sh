@@ -31,13 +31,5 @@ for size in 16 32 64; do
         || { echo "the window's icon has no $size x $size picture: ${icons//$'\n'/, }" >&2; exit 1; }
 done
 
-xdotool windowactivate --sync "$window"
-xdotool key --clearmodifiers alt+F4
-if ! retry_for 5 eval '! kill -0 "$app" 2>/dev/null'; then
-    echo "the program did not end after Alt+F4" >&2
-    exit 1
-fi
-status=0
-wait "$app" || status=$?
-[[ $status -eq 0 ]] || { echo "exit code $status, expected 0" >&2; exit 1; }
+close_with_alt_f4 "$window" "$app"
 echo "window at $expected, closed with Alt+F4, exit code 0"

@@ -52,10 +52,5 @@ retry_for 5 eval '! xdotool search --onlyvisible --name "^octets$" >/dev/null 2>
 left=$(ls -A "$folder" | grep -vx -e values.txt -e image.bin || true)
 [[ -z $left ]] || { echo "left behind in the folder: $left" >&2; exit 1; }
 
-xdotool windowactivate --sync "$window"
-xdotool key --clearmodifiers alt+F4
-retry_for 5 eval '! kill -0 "$app" 2>/dev/null' || { echo "the program did not end after Alt+F4" >&2; exit 1; }
-status=0
-wait "$app" || status=$?
-[[ $status -eq 0 ]] || { echo "exit code $status, expected 0" >&2; exit 1; }
+close_with_alt_f4 "$window" "$app"
 echo "under a 1024-byte limit: \"$text\", the older image kept, nothing left behind, exit code 0"

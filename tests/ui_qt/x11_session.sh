@@ -11,6 +11,8 @@
 #                              so the script runs under dbus-run-session
 #   answer_file_dialog [PATH]  waits for the file dialog, types PATH into its name field
 #                              (or leaves it as it is), presses Enter, waits till it closes
+#   close_with_alt_f4 WINDOW PID  closes WINDOW with Alt+F4 as a user would; the program
+#                              PID must end at once, with exit code 0
 # and window_layout.sh, where the window's parts stand.
 
 for tool in Xvfb openbox xdotool xwininfo xprop; do
@@ -102,6 +104,15 @@ answer_file_dialog() {
     [[ $# -eq 0 ]] || xdotool key ctrl+a type --delay 5 "$1"
     xdotool key Return
     retry_for 5 eval '! file_dialog_visible' || { echo "the file dialog did not close" >&2; return 1; }
+}
+
+close_with_alt_f4() {
+    local window=$1 app=$2 status=0
+    xdotool windowactivate --sync "$window"
+    xdotool key --clearmodifiers alt+F4
+    retry_for 5 eval '! kill -0 "$app" 2>/dev/null' || { echo "the program did not end after Alt+F4" >&2; return 1; }
+    wait "$app" || status=$?
+    [[ $status -eq 0 ]] || { echo "exit code $status, expected 0" >&2; return 1; }
 }
 
 accessible_tree() {

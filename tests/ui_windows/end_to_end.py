@@ -14,8 +14,8 @@ import sys
 import tempfile
 import time
 
-from wine_session import (TWineSession, TestFailure, check, descendants, top_level,
-                          wait_for)
+from wine_session import (TWineSession, TestFailure, check, descendants, exit_code,
+                          top_level, wait_for)
 
 WS_DISABLED = 0x08000000
 WS_CAPTION = 0x00C00000
@@ -438,13 +438,10 @@ def main():
             check_error_box(test)
             check_scrolling(test)
             check_alt_f4(test)
-    except TestFailure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        return 1
     finally:
         session.close()
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(exit_code(main))

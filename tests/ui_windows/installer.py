@@ -14,7 +14,7 @@ import subprocess
 import sys
 import zipfile
 
-from wine_session import TWineSession, TestFailure, check, top_level, wait_for
+from wine_session import TWineSession, TestFailure, check, exit_code, top_level, wait_for
 
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Octets"
 
@@ -108,13 +108,10 @@ def main():
         check(not left, f"left after uninstalling: {left}")
         check(registry_values(session, UNINSTALL_KEY) is None, "the uninstall entry stayed")
         print("ok: silent uninstall leaves no file, shortcut or uninstall entry")
-    except TestFailure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        return 1
     finally:
         session.close()
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(exit_code(main))

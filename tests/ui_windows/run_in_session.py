@@ -7,15 +7,11 @@ tests that build Form1 in-process: Wine draws windows only on a display.
 import os
 import sys
 
-from wine_session import TWineSession, TestFailure
+from wine_session import TWineSession, exit_code
 
 
 def main():
-    try:
-        session = TWineSession(os.environ["OCTETS_WINEPREFIX"])
-    except TestFailure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        return 1
+    session = TWineSession(os.environ["OCTETS_WINEPREFIX"])
     try:
         ran = session.run(*sys.argv[1:], timeout=240)
         sys.stdout.write(ran.stdout.decode("utf-8", "replace"))
@@ -26,4 +22,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(exit_code(main))

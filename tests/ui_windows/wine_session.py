@@ -10,6 +10,7 @@ import json
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -21,6 +22,16 @@ class TestFailure(Exception):
 def check(condition, message):
     if not condition:
         raise TestFailure(message)
+
+
+def exit_code(main):
+    """Runs a test's `main` and gives the test's exit code: what `main` returned, or 1,
+    the failure said on stderr, when a check failed."""
+    try:
+        return main()
+    except TestFailure as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        return 1
 
 
 def wait_for(what, probe, seconds):

@@ -9,6 +9,10 @@
 #include <QFile>
 #include <QScrollBar>
 
+// Form1's part in the conversion command, done the Qt way: Memo1 scrolls its last line
+// into view after each insertion, the pause handles no input, and the error box is
+// captioned with the application's title.
+
 std::optional<std::filesystem::path> TForm1FrontEnd::ExecuteOpenDialog1()
 {
     if (!form_.OpenDialog1->Execute())

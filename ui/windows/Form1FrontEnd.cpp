@@ -7,6 +7,10 @@
 #include <chrono>
 #include <thread>
 
+// Form1's part in the conversion command, done the Win32 way: Memo1's lines are
+// separated by CR LF and the last one is scrolled into view, and the window is drawn
+// before the pause.
+
 std::optional<std::filesystem::path> TForm1FrontEnd::ExecuteOpenDialog1()
 {
     if (!form_.OpenDialog1.Execute(form_.Handle()))

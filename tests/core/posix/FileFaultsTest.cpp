@@ -92,17 +92,7 @@ TEST_P(TRefusedImage, IsAccessDeniedAndKeepsTheOldFile)
     std::string kept;
     const std::string path = row.prepare(folder, kept);
     const auto entriesBefore = EntriesOf(fs::path(path).parent_path());
-    const int result = RunInChild(
-            [&] {
-                try {
-                    WriteByteImage(path, BufferOf({4, 5}), {});
-                } catch (const EFileError& error) {
-                    return std::string(error.what()).ends_with(" : accès refusé") ? 0 : 1;
-                }
-                return 2;
-            },
-            row.asNobody);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(WriteDeniedInChild(path, row.asNobody), 0);
     EXPECT_EQ(ReadFileBytes(kept), BytesOf("old"));
     EXPECT_EQ(EntriesOf(fs::path(path).parent_path()), entriesBefore);
 }

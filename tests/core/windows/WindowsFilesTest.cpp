@@ -5,6 +5,7 @@
 #include "ByteImage.h"
 #include "ConvertErrors.h"
 #include "FileHandle.h"
+#include "ListTestFiles.h"
 #include "RowName.h"
 #include "TestFiles.h"
 #include "ValueList.h"
@@ -183,18 +184,7 @@ TEST_P(TUnreadableListOnWindows, IsReportedAtOnceWithoutCallingTheSink)
     const auto& row = GetParam();
     TScene scene;
     const fs::path path = row.prepare(scene);
-    TValueBuffer buffer;
-    int sinkCalls = 0;
-    const TTimeBound bound(10);
-    try {
-        ReadValueList(path, buffer, [&](std::uint8_t) { ++sinkCalls; });
-        ADD_FAILURE() << "no error";
-    } catch (const EFileError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Impossible d'ouvrir la liste de valeurs « " + Shown(path)
-                          + " » : " + row.reason);
-    }
-    EXPECT_EQ(sinkCalls, 0);
+    ExpectListNotOpened(path, Shown(path), row.reason);
 }
 
 const TListFault ListFaults[] = {

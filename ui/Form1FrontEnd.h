@@ -4,9 +4,9 @@
 
 class TForm1;
 
-// What the conversion command needs of Form1, done the Qt way: OpenDialog1, Memo1 (the
-// last line scrolled into view after each insertion), the pause that handles no input,
-// and the error box captioned with the application's title.
+// What the conversion command needs of Form1: OpenDialog1, Memo1, the pause and the
+// error box. Each front end defines it for its own TForm1 with its own toolkit, in
+// qt/Form1FrontEnd.cpp and windows/Form1FrontEnd.cpp.
 class TForm1FrontEnd : public TCommandFrontEnd {
 public:
     explicit TForm1FrontEnd(TForm1& form)
