@@ -113,6 +113,18 @@ class TEndToEnd:
     def click(self, ident):
         self.click_at(self.read()[1][ident]["rect"])
 
+    def click_button1(self):
+        """Clicks Button1 once the window is back as a person sees it after a run: active,
+        enabled, and holding the X server's input focus. A dialog that just closed hands
+        the focus back late under load, and a press that loses the focus before its
+        release is no click, on Windows as here."""
+        def ready():
+            form = self.find_form()
+            return (form is not None and form["active"] and not form["style"] & WS_DISABLED
+                    and self.session.xdotool("getwindowfocus") == self.x_window)
+        wait_for("Form1 active with the input focus", ready, 10)
+        self.click(BUTTON1)
+
     def click_at(self, rect):
         left, top, width, height = rect
         self.session.xdotool("mousemove", str(left + width // 2), str(top + height // 2),
@@ -256,7 +268,7 @@ def convert(test, input_path, output_path, shot_name=None, tick_read_only=False)
     """One whole run by mouse; returns how long the listing stood, what the second dialog
     showed (its name field and its read-only box) and the pause's screenshot."""
     memo1 = test.read()[1][MEMO1]["rect"]
-    test.click(BUTTON1)
+    test.click_button1()
     if tick_read_only:
         box = read_only_box(wait_for("the file dialog", test.file_dialog, 15)[1])
         check(box["checked"] == 0, "the read-only box is ticked at first")
@@ -324,7 +336,7 @@ def check_conversions(test):
           "Memo1's lines selected and copied")
 
     # The next click opens with the path last confirmed; cancelling keeps Memo1.
-    test.click(BUTTON1)
+    test.click_button1()
     dialog, parts = wait_for("the file dialog", test.file_dialog, 15)
     name_field = [part for part in parts if part["id"] == 1148 and part["class"].lower() == "edit"]
     check(name_field and name_field[0]["text"] == "values.txt",
@@ -357,7 +369,7 @@ def check_error_box(test):
     bad = os.path.join(test.folder, "bad.txt")
     with open(bad, "wb") as file:
         file.write(b"1 2 x3")
-    test.click(BUTTON1)
+    test.click_button1()
     closed = test.choose_in_dialog(bad)
     box, parts = wait_for("the error box", test.error_box, 15)
     shown_after = time.monotonic() - closed

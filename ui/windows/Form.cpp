@@ -1,6 +1,7 @@
 #include "Form.h"
 
 #include "Application.h"
+#include "WindowTexts.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -79,7 +80,7 @@ public:
         case 0x0082:
             return L"Static";
         default:
-            throw std::runtime_error("Description de fenêtre invalide : classe inconnue");
+            throw std::runtime_error(WindowTexts::DescriptionUnknownClass);
         }
     }
 
@@ -98,7 +99,7 @@ private:
     void Need(std::size_t count) const
     {
         if (size_ - at_ < count)
-            throw std::runtime_error("Description de fenêtre invalide : elle est tronquée");
+            throw std::runtime_error(WindowTexts::DescriptionTruncated);
     }
 
     const BYTE* data_;
@@ -112,20 +113,19 @@ TFormDescription LoadFormDescription(HINSTANCE instance, const wchar_t* template
     HGLOBAL loaded = found != nullptr ? LoadResource(instance, found) : nullptr;
     const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
     if (data == nullptr)
-        throw std::runtime_error("La description de la fenêtre manque dans le programme");
+        throw std::runtime_error(WindowTexts::DescriptionMissing);
     TTemplateReader reader(static_cast<const BYTE*>(data), SizeofResource(instance, found));
 
     TFormDescription form;
     if (reader.Read<WORD>() != 1 || reader.Read<WORD>() != 0xFFFF)
-        throw std::runtime_error("Description de fenêtre invalide : ce n'est pas un modèle étendu");
+        throw std::runtime_error(WindowTexts::DescriptionNotExtended);
     reader.Read<DWORD>(); // help id
     form.exStyle = reader.Read<DWORD>();
     form.style = reader.Read<DWORD>();
     const WORD count = reader.Read<WORD>();
     form.outer = reader.ReadBounds();
     if (!reader.ReadNameOrOrdinal().empty())
-        throw std::runtime_error(
-                "Description de fenêtre invalide : une fenêtre sans menu est attendue");
+        throw std::runtime_error(WindowTexts::DescriptionWithMenu);
     form.className = reader.ReadNameOrOrdinal();
     form.caption = reader.ReadText();
     if ((form.style & DS_SETFONT) != 0) {
@@ -167,7 +167,7 @@ void RegisterFormClass(HINSTANCE instance, const std::wstring& className, WNDPRO
     windowClass.hIcon = TApplication::Icon();
     windowClass.hIconSm = TApplication::SmallIcon();
     if (RegisterClassExW(&windowClass) == 0)
-        throw std::runtime_error("La fenêtre n'a pas pu être créée (classe)");
+        throw std::runtime_error(WindowTexts::WindowClassNotCreated);
 }
 
 HFONT CreateTemplateFont(const TFormDescription& form)
@@ -215,7 +215,7 @@ TForm::TForm(HINSTANCE instance, const wchar_t* templateName)
                               form.outer.left, form.outer.top, form.outer.right - form.outer.left,
                               form.outer.bottom - form.outer.top, nullptr, nullptr, instance, this);
     if (handle_ == nullptr)
-        throw std::runtime_error("La fenêtre n'a pas pu être créée");
+        throw std::runtime_error(WindowTexts::WindowNotCreated);
 
     // Created in the template's order, which is the tab order.
     for (const TComponentDescription& component : form.components) {
@@ -226,7 +226,7 @@ TForm::TForm(HINSTANCE instance, const wchar_t* templateName)
                 component.bounds.bottom - component.bounds.top, handle_,
                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(component.id)), instance, nullptr);
         if (child == nullptr)
-            throw std::runtime_error("La fenêtre n'a pas pu être créée (composant)");
+            throw std::runtime_error(WindowTexts::ComponentNotCreated);
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
         // No limit on the text, as far as memory goes.
         if (component.className == L"Edit")

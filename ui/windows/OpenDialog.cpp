@@ -1,5 +1,7 @@
 #include "OpenDialog.h"
 
+#include "WindowTexts.h"
+
 #include <commdlg.h>
 
 #include <stdexcept>
@@ -47,8 +49,7 @@ bool TOpenDialog::Execute(HWND owner)
 
     if (!GetOpenFileNameW(&dialog)) {
         if (const DWORD error = CommDlgExtendedError(); error != 0)
-            throw std::runtime_error("La boîte de choix de fichier n'a pas pu s'ouvrir (erreur "
-                                     + std::to_string(error) + ")");
+            throw std::runtime_error(WindowTexts::DialogNotOpened(error));
         return false;
     }
     readOnlyChecked_ = (dialog.Flags & OFN_READONLY) != 0;
