@@ -113,17 +113,26 @@ class TEndToEnd:
     def click(self, ident):
         self.click_at(self.read()[1][ident]["rect"])
 
-    def click_button1(self):
-        """Clicks Button1 once the window is back as a person sees it after a run: active,
+    def wait_for_form_focus(self):
+        """Waits until the window is back as a person sees it after a dialog: active,
         enabled, and holding the X server's input focus. A dialog that just closed hands
-        the focus back late under load, and a press that loses the focus before its
-        release is no click, on Windows as here."""
+        the focus back late under load; a key pressed before goes nowhere, and a press
+        that loses the focus before its release is no click, on Windows as here."""
         def ready():
             form = self.find_form()
             return (form is not None and form["active"] and not form["style"] & WS_DISABLED
                     and self.session.xdotool("getwindowfocus") == self.x_window)
         wait_for("Form1 active with the input focus", ready, 10)
+
+    def click_button1(self):
+        self.wait_for_form_focus()
         self.click(BUTTON1)
+
+    def wait_for_dialog_focus(self, dialog):
+        """Waits until the X server gives the input focus to `dialog`, so that a click in
+        it is not its activating click half-lost."""
+        wait_for(f"the input focus in the dialog {dialog['text']!r}", lambda: self.session.xdotool(
+            "getwindowfocus", "getwindowname") == dialog["text"], 10)
 
     def click_at(self, rect):
         left, top, width, height = rect
@@ -145,7 +154,7 @@ class TEndToEnd:
         confirmed. Waiting for the dialog to close reads the windows, which waits for a
         pause that follows."""
         dialog, parts = wait_for("the file dialog", self.file_dialog, 15)
-        time.sleep(0.3)  # the dialog is laid out and active
+        self.wait_for_dialog_focus(dialog)
         name_field = [part for part in parts if part["id"] == 1148 and part["class"].lower() == "edit"]
         self.click_at(name_field[0]["rect"])
         self.key("ctrl+a")
@@ -252,6 +261,7 @@ def check_cancel_first(test):
     form, parts, _ = test.read()
     check(form["active"] and not form["style"] & WS_DISABLED, "Form1 is not active again")
     check(parts[MEMO1]["text"] == "", "cancelling changed Memo1")
+    test.wait_for_form_focus()
     test.key("space")
     wait_for("the file dialog after Space on Button1", test.file_dialog, 15)
     test.key("Escape")
@@ -270,7 +280,9 @@ def convert(test, input_path, output_path, shot_name=None, tick_read_only=False)
     memo1 = test.read()[1][MEMO1]["rect"]
     test.click_button1()
     if tick_read_only:
-        box = read_only_box(wait_for("the file dialog", test.file_dialog, 15)[1])
+        dialog, parts = wait_for("the file dialog", test.file_dialog, 15)
+        test.wait_for_dialog_focus(dialog)
+        box = read_only_box(parts)
         check(box["checked"] == 0, "the read-only box is ticked at first")
         # The box's square, at its left end.
         test.click_at([box["rect"][0], box["rect"][1], 16, box["rect"][3]])
@@ -291,7 +303,7 @@ def convert(test, input_path, output_path, shot_name=None, tick_read_only=False)
         test.key("Escape")
         wait_for("the second file dialog to close", lambda: not test.file_dialog(), 10)
     elif output_path == input_path:
-        time.sleep(0.3)
+        test.wait_for_dialog_focus(dialog)
         test.key("Return")  # the path as the dialog shows it, pre-filled
         wait_for("the second file dialog to close", lambda: not test.file_dialog(), 10)
     else:
@@ -384,6 +396,7 @@ def check_error_box(test):
     form, memo, _ = test.read()
     check(form["style"] & WS_DISABLED, "Form1 is not disabled while the error box is open")
     check(memo[MEMO1]["text"] == "1\r\n2", f"Memo1 holds {memo[MEMO1]['text']!r} under the error box")
+    test.wait_for_dialog_focus(box)
     test.key("Return")
     wait_for("the error box to close", lambda: not test.error_box(), 10)
     form, memo, _ = test.read()
