@@ -98,9 +98,15 @@ file_dialog_visible() {
     xdotool search --onlyvisible --name '^(Open|Ouvrir)$' >/dev/null 2>&1
 }
 
+# Keys typed before the dialog holds the X server's input focus would go to the window
+# behind it.
+file_dialog_focused() {
+    [[ $(xdotool getwindowfocus getwindowname 2>/dev/null) =~ ^(Open|Ouvrir)$ ]]
+}
+
 answer_file_dialog() {
     retry_for 10 file_dialog_visible || { echo "the file dialog did not open" >&2; return 1; }
-    sleep 0.3 # the name field takes the focus once the dialog is active
+    retry_for 10 file_dialog_focused || { echo "the file dialog did not take the focus" >&2; return 1; }
     [[ $# -eq 0 ]] || xdotool key ctrl+a type --delay 5 "$1"
     xdotool key Return
     retry_for 5 eval '! file_dialog_visible' || { echo "the file dialog did not close" >&2; return 1; }
