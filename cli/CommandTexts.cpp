@@ -1,0 +1,77 @@
+#include "CommandTexts.h"
+
+#include "ValueBuffer.h"
+
+namespace {
+
+std::string Quoted(std::string_view shown)
+{
+    return "« " + std::string(shown) + " »";
+}
+
+} // namespace
+
+std::string HelpText()
+{
+    const std::string maxValues = std::to_string(MaxValues);
+    return "Utilisation : octets-convert LISTE IMAGE\n"
+           "Convertit la liste de valeurs LISTE, des entiers écrits en texte, en image\n"
+           "d'octets IMAGE : un octet par valeur, dans l'ordre, et rien d'autre.\n"
+           "\n"
+           "Les valeurs sont des entiers décimaux, de -2147483647 à 2147483647, ou\n"
+           "hexadécimaux précédés de « $ », de $0 à $FFFFFFFF, séparés par une espace, des\n"
+           "tabulations ou des fins de ligne ; chacune donne ses 8 bits de poids faible.\n"
+           "Une liste contient au plus "
+            + maxValues
+            + " valeurs.\n"
+              "\n"
+              "Avec « - » pour LISTE, la liste est lue sur l'entrée standard ; avec « - » pour\n"
+              "IMAGE, l'image est écrite sur la sortie standard, sauf si c'est un terminal.\n"
+              "Un fichier IMAGE qui existe n'est remplacé que par une image complète : en cas\n"
+              "d'erreur, il garde son ancien contenu.\n"
+              "\n"
+              "      --help     affiche cette aide et termine\n"
+              "      --version  affiche la version et termine\n"
+              "\n"
+              "Rien n'est affiché en cas de succès. État de sortie :\n"
+              "  0   l'image est écrite\n"
+              "  1   la liste n'est pas correcte (une valeur mal formée, plus de "
+            + maxValues
+            + " valeurs)\n"
+              "  2   un fichier ne peut être lu ou écrit\n"
+              "  64  la ligne de commande n'est pas correcte\n";
+}
+
+std::string VersionText()
+{
+    return "octets-convert (Octets) " OCTETS_VERSION "\n"
+           "Copyright (c) 2026 The Octets developers\n"
+           "Licence MIT <https://opensource.org/licenses/MIT>\n"
+           "Ce programme est libre : vous pouvez le modifier et le redistribuer.\n"
+           "Il n'y a AUCUNE GARANTIE, dans les limites permises par la loi.\n";
+}
+
+std::string TryHelpText()
+{
+    return "Saisissez « octets-convert --help » pour plus d'informations.";
+}
+
+std::string UnknownOptionMessage(std::string_view shownOption)
+{
+    return "option inconnue " + Quoted(shownOption);
+}
+
+std::string MissingOperandsMessage()
+{
+    return "il manque la LISTE et l'IMAGE";
+}
+
+std::string MissingImageMessage(std::string_view shownList)
+{
+    return "il manque l'IMAGE après " + Quoted(shownList);
+}
+
+std::string ExtraOperandMessage(std::string_view shownOperand)
+{
+    return "opérande en trop " + Quoted(shownOperand);
+}

@@ -1,0 +1,36 @@
+#include "StandardStreamAccess.h"
+
+#include "ConvertErrors.h"
+#include "Messages.h"
+#include "SystemErrorText.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+std::size_t ReadStandardInput(std::span<std::uint8_t> into, const std::filesystem::path& name)
+{
+    for (;;) {
+        const ssize_t count = ::read(STDIN_FILENO, into.data(), into.size());
+        if (count >= 0) {
+            return static_cast<std::size_t>(count);
+        }
+        if (errno != EINTR) {
+            throw EFileError(CannotReadListMessage(name, SystemErrorText(errno)));
+        }
+    }
+}
+
+void WriteStandardOutput(TImageBytes bytes, const std::filesystem::path& name)
+{
+    while (!bytes.empty()) {
+        const ssize_t count = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw EFileError(CannotWriteMessage(name, SystemErrorText(errno)));
+        }
+        bytes = bytes.subspan(static_cast<std::size_t>(count));
+    }
+}

@@ -1,0 +1,311 @@
+#!/usr/bin/env python3
+"""Runs octets-convert as a whole process through one table of cases: what it writes,
+what it leaves, what it says on standard error and the exit status it gives.
+    convert_end_to_end.py <octets-convert> linux <version>      the Linux build
+    convert_end_to_end.py <octets-convert.exe> wine <version>   the Windows build, under Wine
+Under Wine the table is the same; rows that only Linux can set up say why they are
+skipped. Each row runs in a folder of its own, made and removed by the test, with an
+environment of the test's own.
+"""
+
+import dataclasses
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+
+# Every case of the table starts from this value list, unless it brings its own.
+LIST = b"10 20 30\n300 -1\r\n$ff\t$1FF\n"
+IMAGE = bytes([10, 20, 30, 44, 255, 255, 255])
+OLD_IMAGE = b"old content, kept"
+TOO_MANY = b"1\n" * 5001
+
+USAGE_TAIL = "Saisissez « octets-convert --help » pour plus d'informations.\n"
+
+
+def error(message):
+    return f"octets-convert: {message}\n"
+
+
+@dataclasses.dataclass
+class TRow:
+    name: str
+    arguments: list
+    files: dict = dataclasses.field(default_factory=dict)   # name -> bytes, made before
+    stdin: object = b""          # bytes, or "closed"
+    stdout: str = "pipe"         # "pipe", "closed", "terminal", "reader gone", or a file name
+    file_size_limit: int = None  # bytes, as prlimit --fsize sets it
+    status: int = 0
+    stderr: str = ""             # exactly
+    stdout_bytes: bytes = b""    # what standard output got, when it is a pipe
+    after: dict = dataclasses.field(default_factory=dict)  # name -> bytes, or None for absent
+    stdout_starts: str = None    # instead of stdout_bytes, for --help and --version
+    linux_only: str = None       # why Wine cannot run the row
+
+
+ROWS = [
+    TRow("valid list", ["list.txt", "image.bin"], {"list.txt": LIST},
+         after={"image.bin": IMAGE}),
+    TRow("an existing image is replaced", ["list.txt", "image.bin"],
+         {"list.txt": LIST, "image.bin": OLD_IMAGE}, after={"image.bin": IMAGE}),
+    TRow("the image over its own list", ["list.txt", "list.txt"], {"list.txt": LIST},
+         after={"list.txt": IMAGE}),
+    TRow("an empty list gives an empty image", ["list.txt", "image.bin"], {"list.txt": b""},
+         after={"image.bin": b""}),
+    TRow("a malformed value", ["list.txt", "image.bin"],
+         {"list.txt": b"1 2 3x 4\n", "image.bin": OLD_IMAGE}, status=1,
+         stderr=error("'3x' n'est pas une valeur entière correcte"),
+         after={"image.bin": OLD_IMAGE}),
+    TRow("two spaces make an empty value", ["list.txt", "image.bin"],
+         {"list.txt": b"1  2\n"}, status=1,
+         stderr=error("'' n'est pas une valeur entière correcte"), after={"image.bin": None}),
+    TRow("too many values", ["list.txt", "image.bin"], {"list.txt": TOO_MANY}, status=1,
+         stderr=error("La liste de valeurs « list.txt » contient plus de 5000 valeurs"),
+         after={"image.bin": None}),
+    TRow("the list does not exist", ["missing.txt", "image.bin"], status=2,
+         stderr=error("Impossible d'ouvrir la liste de valeurs « missing.txt » : "
+                      "le fichier n'existe pas"),
+         after={"image.bin": None}),
+    TRow("the list is a folder", ["folder", "image.bin"], {"folder/": None}, status=2,
+         stderr=error("Impossible d'ouvrir la liste de valeurs « folder » : c'est un dossier"),
+         after={"image.bin": None}),
+    TRow("the image is a folder", ["list.txt", "folder"], {"list.txt": LIST, "folder/": None},
+         status=2, stderr=error("Impossible d'écrire le fichier « folder » : c'est un dossier")),
+    TRow("standard input as the list", ["-", "image.bin"], stdin=LIST,
+         after={"image.bin": IMAGE}),
+    TRow("standard output as the image", ["list.txt", "-"], {"list.txt": LIST},
+         stdout_bytes=IMAGE),
+    TRow("standard input to standard output", ["-", "-"], stdin=LIST, stdout_bytes=IMAGE),
+    TRow("a malformed value on standard input writes nothing", ["-", "-"], stdin=b"1 $x\n",
+         status=1, stderr=error("'$x' n'est pas une valeur entière correcte")),
+    TRow("too many values on standard input", ["-", "image.bin"], stdin=TOO_MANY, status=1,
+         stderr=error("La liste de valeurs « - » contient plus de 5000 valeurs"),
+         after={"image.bin": None}),
+    TRow("standard input closed", ["-", "image.bin"], stdin="closed", status=2,
+         stderr=error("Impossible d'ouvrir la liste de valeurs « - » : "
+                      "l'entrée standard n'est pas ouverte en lecture"),
+         after={"image.bin": None}),
+    TRow("standard output closed", ["list.txt", "-"], {"list.txt": LIST}, stdout="closed",
+         status=2, stderr=error("Impossible d'écrire le fichier « - » : "
+                                "la sortie standard n'est pas ouverte en écriture")),
+    TRow("standard output a terminal", ["list.txt", "-"], {"list.txt": LIST},
+         stdout="terminal", status=2,
+         stderr=error("Impossible d'écrire le fichier « - » : la sortie standard est un "
+                      "terminal, redirigez-la vers un fichier ou un programme")),
+    TRow("standard output a pipe nobody reads", ["list.txt", "-"], {"list.txt": LIST},
+         stdout="reader gone", status=2,
+         stderr=error("Impossible d'écrire le fichier « - » : le lecteur a cessé de lire")),
+    TRow("standard output a file", ["list.txt", "-"], {"list.txt": LIST}, stdout="out.bin",
+         after={"out.bin": IMAGE}),
+    TRow("a full disk keeps the old image", ["list.txt", "image.bin"],
+         {"list.txt": LIST, "image.bin": OLD_IMAGE[:3]}, file_size_limit=4, status=2,
+         stderr=error("Impossible d'écrire le fichier « image.bin » : fichier trop grand"),
+         after={"image.bin": OLD_IMAGE[:3]},
+         linux_only="Wine's files take no notice of the process's file size limit"),
+    TRow("a full disk on standard output", ["list.txt", "-"], {"list.txt": LIST},
+         stdout="out.bin", file_size_limit=4, status=2,
+         stderr=error("Impossible d'écrire le fichier « - » : fichier trop grand"),
+         after={"out.bin": IMAGE[:4]},
+         linux_only="Wine's files take no notice of the process's file size limit"),
+    TRow("names outside the ANSI code page", ["été 日本.txt", "образ ☃.bin"],
+         {"été 日本.txt": LIST}, after={"образ ☃.bin": IMAGE}),
+    TRow("a name outside the ANSI code page in a message", ["日本 ☃.txt", "image.bin"],
+         status=2, stderr=error("Impossible d'ouvrir la liste de valeurs « 日本 ☃.txt » : "
+                                "le fichier n'existe pas")),
+    TRow("names that are not UTF-8", [b"list\xff.txt", b"image\xe9.bin"],
+         {b"list\xff.txt": LIST}, after={b"image\xe9.bin": IMAGE},
+         linux_only="Windows names are UTF-16, never bytes"),
+    TRow("a name that is not UTF-8 in a message", [b"list\xff.txt", "image.bin"], status=2,
+         stderr=error("Impossible d'ouvrir la liste de valeurs « list\\xFF.txt » : "
+                      "le fichier n'existe pas"),
+         linux_only="Windows names are UTF-16, never bytes"),
+    TRow("a list named like an option, after --", ["--", "-x.txt", "image.bin"],
+         {"-x.txt": LIST}, after={"image.bin": IMAGE}),
+    TRow("no operand", [], status=64, stderr=error("il manque la LISTE et l'IMAGE") + USAGE_TAIL),
+    TRow("one operand", ["list.txt"], {"list.txt": LIST}, status=64,
+         stderr=error("il manque l'IMAGE après « list.txt »") + USAGE_TAIL),
+    TRow("three operands", ["list.txt", "image.bin", "more"], {"list.txt": LIST}, status=64,
+         stderr=error("opérande en trop « more »") + USAGE_TAIL, after={"image.bin": None}),
+    TRow("an unknown option", ["--force", "list.txt", "image.bin"], {"list.txt": LIST},
+         status=64, stderr=error("option inconnue « --force »") + USAGE_TAIL,
+         after={"image.bin": None}),
+    TRow("a short option", ["-f", "list.txt", "image.bin"], {"list.txt": LIST}, status=64,
+         stderr=error("option inconnue « -f »") + USAGE_TAIL),
+    TRow("--help", ["--help"], stdout_starts="Utilisation : octets-convert LISTE IMAGE\n"),
+    TRow("--help among operands", ["list.txt", "--help", "image.bin"], {"list.txt": LIST},
+         stdout_starts="Utilisation : octets-convert LISTE IMAGE\n", after={"image.bin": None}),
+    TRow("--version", ["--version"], stdout_starts="octets-convert (Octets) {version}\n"),
+    TRow("--version abbreviated", ["--vers"],
+         stdout_starts="octets-convert (Octets) {version}\n"),
+]
+
+
+class TRunner:
+    """Starts the program directly on Linux, or through Wine."""
+
+    def __init__(self, program, wine):
+        self.program = os.path.abspath(program)
+        self.wine = wine
+        self.env = {
+            "PATH": "/usr/local/bin:/usr/bin:/bin",
+            "LANG": "C.UTF-8",
+            "LC_ALL": "C.UTF-8",
+        }
+        if wine:
+            self.env.update(
+                WINEPREFIX=os.environ["OCTETS_WINEPREFIX"],
+                WINEARCH="win32",
+                WINEDEBUG="-all",
+                WINEDLLOVERRIDES="mscoree,mshtml=",
+                HOME=os.environ.get("HOME", "/tmp"),
+            )
+            self.wine_program = os.environ.get("OCTETS_WINE", "wine")
+            # One Wine server for the whole table, with its output sent away: processes
+            # it starts would otherwise hold the test's pipes open.
+            subprocess.run([self._wineserver(), "-p"], env=self.env, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+            subprocess.run([self.wine_program, "wineboot", "-u"], env=self.env,
+                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=300)
+
+    def _wineserver(self):
+        wine = shutil.which(os.environ.get("OCTETS_WINE", "wine")) or "/usr/bin/wine"
+        return os.path.join(os.path.dirname(wine), "wineserver")
+
+    def close(self):
+        if self.wine:
+            subprocess.run([self._wineserver(), "-k"], env=self.env, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+            subprocess.run([self._wineserver(), "-w"], env=self.env, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+
+    def command(self, arguments, file_size_limit):
+        command = [self.wine_program, self.program] if self.wine else [self.program]
+        command += [os.fsencode(argument) for argument in arguments]
+        if file_size_limit is not None:
+            command = ["prlimit", f"--fsize={file_size_limit}", "--"] + command
+        return command
+
+
+def make_files(folder, files):
+    for name, content in files.items():
+        path = os.path.join(os.fsencode(folder), os.fsencode(name))
+        if path.endswith(b"/"):
+            os.mkdir(path)
+        else:
+            with open(path, "wb") as file:
+                file.write(content)
+
+
+def run_row(runner, row, folder):
+    """Runs one row in `folder`; gives the list of what differed from the row."""
+    make_files(folder, row.files)
+    closed = []  # descriptors to close in the child before it starts the program
+    given = {"input": row.stdin}
+    if row.stdin == "closed":
+        given = {"stdin": subprocess.DEVNULL}
+        closed.append(0)
+    stdout = subprocess.PIPE
+    keep = []  # the test's own ends, closed when the row is over
+    if row.stdout == "closed":
+        closed.append(1)
+    elif row.stdout == "terminal":
+        leader, follower = os.openpty()
+        keep += [leader, follower]
+        stdout = follower
+    elif row.stdout == "reader gone":
+        reading, writing = os.pipe()
+        os.close(reading)
+        keep.append(writing)
+        stdout = writing
+    elif row.stdout != "pipe":
+        stdout = open(os.path.join(folder, row.stdout), "wb")
+        keep.append(stdout)
+
+    def close_in_child():
+        for descriptor in closed:
+            os.close(descriptor)
+
+    try:
+        finished = subprocess.run(
+            runner.command(row.arguments, row.file_size_limit), cwd=folder, env=runner.env,
+            stdout=stdout, stderr=subprocess.PIPE, preexec_fn=close_in_child, timeout=120,
+            **given)
+    finally:
+        for item in keep:
+            item.close() if hasattr(item, "close") else os.close(item)
+
+    faults = []
+    got_stdout = finished.stdout if finished.stdout is not None else b""
+    got_stderr = finished.stderr.decode("utf-8", "backslashreplace")
+    if finished.returncode != row.status:
+        faults.append(f"exit status {finished.returncode}, expected {row.status}")
+    if got_stderr != row.stderr:
+        faults.append(f"standard error {got_stderr!r}, expected {row.stderr!r}")
+    if row.stdout_starts is not None:
+        want = row.stdout_starts.format(version=VERSION).encode()
+        if not got_stdout.startswith(want):
+            faults.append(f"standard output {got_stdout[:200]!r}, expected it to start {want!r}")
+    elif row.stdout == "pipe" and got_stdout != row.stdout_bytes:
+        faults.append(f"standard output {got_stdout[:64]!r}, expected {row.stdout_bytes!r}")
+    for name, want in row.after.items():
+        path = os.path.join(os.fsencode(folder), os.fsencode(name))
+        if want is None:
+            if os.path.lexists(path):
+                faults.append(f"{name!r} exists, expected none")
+        elif not os.path.isfile(path):
+            faults.append(f"{name!r} is missing, expected {want!r}")
+        else:
+            with open(path, "rb") as file:
+                got = file.read()
+            if got != want:
+                faults.append(f"{name!r} holds {got[:64]!r}, expected {want!r}")
+    left = sorted(set(os.listdir(os.fsencode(folder)))
+                  - {os.fsencode(name).rstrip(b"/") for name in list(row.files) + list(row.after)}
+                  - ({os.fsencode(row.stdout)} if row.stdout not in
+                     ("pipe", "closed", "terminal", "reader gone") else set()))
+    if left:
+        faults.append(f"left behind: {left}")
+    return faults
+
+
+def main():
+    global VERSION
+    if len(sys.argv) < 3 or sys.argv[2] not in ("linux", "wine"):
+        print("usage: convert_end_to_end.py <octets-convert> linux|wine <version>",
+              file=sys.stderr)
+        return 2
+    program, platform = sys.argv[1], sys.argv[2]
+    VERSION = sys.argv[3] if len(sys.argv) > 3 else ""
+    wine = platform == "wine"
+    # The child's own handling of signals is the program's, not the test's.
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+    runner = TRunner(program, wine)
+    failed = 0
+    try:
+        for row in ROWS:
+            if wine and row.linux_only:
+                print(f"skip: {row.name} ({row.linux_only})")
+                continue
+            folder = tempfile.mkdtemp(prefix="octets-convert-")
+            try:
+                faults = run_row(runner, row, folder)
+            finally:
+                shutil.rmtree(folder)
+            if faults:
+                failed += 1
+                print(f"FAIL: {row.name}")
+                for fault in faults:
+                    print(f"    {fault}")
+            else:
+                print(f"ok: {row.name}")
+    finally:
+        runner.close()
+    print(f"{len(ROWS)} rows, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
