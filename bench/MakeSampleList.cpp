@@ -1,20 +1,24 @@
-// octets_sample_list <bytes> <file>: writes the padded sample value list of the core's
-// benchmark to a file, so that whole-process timings read the very same list.
+// octets_sample_list <bytes>|plain <file>: writes a sample value list of the core's
+// benchmark to a file, so that whole-process timings read the very same list: the
+// padded list of <bytes> bytes, or the plain list, one value per line.
 
 #include "SampleLists.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <string_view>
 
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::cerr << "usage: octets_sample_list <bytes> <file>\n";
+        std::cerr << "usage: octets_sample_list <bytes>|plain <file>\n";
         return 2;
     }
     const std::string list =
-            PaddedList(static_cast<std::size_t>(std::strtoull(argv[1], nullptr, 10)));
+            std::string_view(argv[1]) == "plain"
+            ? PlainList()
+            : PaddedList(static_cast<std::size_t>(std::strtoull(argv[1], nullptr, 10)));
     std::ofstream file(argv[2], std::ios::binary);
     file.write(list.data(), static_cast<std::streamsize>(list.size()));
     file.close();

@@ -8,7 +8,8 @@ set(CPACK_PACKAGE_DESCRIPTION [[
 Octets reads a value list, a text file of decimal or dollar-prefixed
 hexadecimal integers, and writes a byte image: one byte per value, in
 order, and nothing else. Its window lists every value as it is read and
-every byte as it is written.]])
+every byte as it is written; the command octets-convert does the same
+conversion in scripts and build systems.]])
 set(CPACK_PACKAGE_CONTACT "Octets developers <octets@example.org>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

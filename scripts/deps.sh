@@ -11,13 +11,14 @@ build_packages=(
     qt6-base-dev qt6-svg-dev qt6-translations-l10n
     librsvg2-bin
     libacl1-dev libattr1-dev
+    scdoc
 )
 test_packages=(
     googletest libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     xvfb xauth openbox xdotool x11-utils xclip imagemagick
-    desktop-file-utils appstream dpkg-dev file
-    time python3 util-linux hyperfine
+    desktop-file-utils appstream dpkg-dev file lintian
+    time python3 util-linux hyperfine make
     dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 libx11-dev
 )
 # The Windows build and its tests: the 32-bit MinGW-w64 compiler, and Wine with its

@@ -39,6 +39,8 @@ std::wstring Wide(std::string_view text)
 
 bool IsStreamOpen(TStandardStream stream)
 {
+    // Windows gives a program started without a stream no handle for it. (Wine gives a
+    // descriptor its caller closed a handle that fails only when it is used.)
     const HANDLE handle = Handle(stream);
     return handle != nullptr && handle != INVALID_HANDLE_VALUE;
 }

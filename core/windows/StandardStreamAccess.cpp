@@ -11,7 +11,8 @@ namespace {
 // A pipe whose other end has gone says so with these codes, which no file gives.
 bool IsClosedPipe(DWORD error)
 {
-    return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA;
+    return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA
+            || error == ERROR_PIPE_NOT_CONNECTED;
 }
 
 } // namespace

@@ -22,6 +22,10 @@ IMAGE = bytes([10, 20, 30, 44, 255, 255, 255])
 OLD_IMAGE = b"old content, kept"
 TOO_MANY = b"1\n" * 5001
 
+# Windows starts a program without a stream with no handle for it; Wine gives a
+# descriptor closed by its caller a handle that only fails when it is used.
+WINE_CLOSED = "Wine gives a closed descriptor a handle that fails when used"
+
 USAGE_TAIL = "Saisissez « octets-convert --help » pour plus d'informations.\n"
 
 
@@ -43,6 +47,8 @@ class TRow:
     after: dict = dataclasses.field(default_factory=dict)  # name -> bytes, or None for absent
     stdout_starts: str = None    # instead of stdout_bytes, for --help and --version
     linux_only: str = None       # why Wine cannot run the row
+    wine_message: str = None     # why Wine's message differs: only the status and the
+                                 # start of the message are checked there
 
 
 ROWS = [
@@ -86,10 +92,11 @@ ROWS = [
     TRow("standard input closed", ["-", "image.bin"], stdin="closed", status=2,
          stderr=error("Impossible d'ouvrir la liste de valeurs « - » : "
                       "l'entrée standard n'est pas ouverte en lecture"),
-         after={"image.bin": None}),
+         after={"image.bin": None}, wine_message=WINE_CLOSED),
     TRow("standard output closed", ["list.txt", "-"], {"list.txt": LIST}, stdout="closed",
          status=2, stderr=error("Impossible d'écrire le fichier « - » : "
-                                "la sortie standard n'est pas ouverte en écriture")),
+                                "la sortie standard n'est pas ouverte en écriture"),
+         wine_message=WINE_CLOSED),
     TRow("standard output a terminal", ["list.txt", "-"], {"list.txt": LIST},
          stdout="terminal", status=2,
          stderr=error("Impossible d'écrire le fichier « - » : la sortie standard est un "
@@ -103,12 +110,12 @@ ROWS = [
          {"list.txt": LIST, "image.bin": OLD_IMAGE[:3]}, file_size_limit=4, status=2,
          stderr=error("Impossible d'écrire le fichier « image.bin » : fichier trop grand"),
          after={"image.bin": OLD_IMAGE[:3]},
-         linux_only="Wine's files take no notice of the process's file size limit"),
+         linux_only="Wine does not start under a file size limit"),
     TRow("a full disk on standard output", ["list.txt", "-"], {"list.txt": LIST},
          stdout="out.bin", file_size_limit=4, status=2,
          stderr=error("Impossible d'écrire le fichier « - » : fichier trop grand"),
          after={"out.bin": IMAGE[:4]},
-         linux_only="Wine's files take no notice of the process's file size limit"),
+         linux_only="Wine does not start under a file size limit"),
     TRow("names outside the ANSI code page", ["été 日本.txt", "образ ☃.bin"],
          {"été 日本.txt": LIST}, after={"образ ☃.bin": IMAGE}),
     TRow("a name outside the ANSI code page in a message", ["日本 ☃.txt", "image.bin"],
@@ -199,6 +206,18 @@ def make_files(folder, files):
                 file.write(content)
 
 
+def stderr_fault(row, wine, got):
+    """What is wrong with standard error, or None. Under Wine, where the row says the
+    message differs, it must still be a message about the stream "-"."""
+    if wine and row.wine_message:
+        if got.startswith("octets-convert: Impossible ") and "« - » : " in got:
+            return None
+        return f"standard error {got!r}, expected a message about « - »"
+    if got != row.stderr:
+        return f"standard error {got!r}, expected {row.stderr!r}"
+    return None
+
+
 def run_row(runner, row, folder):
     """Runs one row in `folder`; gives the list of what differed from the row."""
     make_files(folder, row.files)
@@ -242,8 +261,9 @@ def run_row(runner, row, folder):
     got_stderr = finished.stderr.decode("utf-8", "backslashreplace")
     if finished.returncode != row.status:
         faults.append(f"exit status {finished.returncode}, expected {row.status}")
-    if got_stderr != row.stderr:
-        faults.append(f"standard error {got_stderr!r}, expected {row.stderr!r}")
+    fault = stderr_fault(row, runner.wine, got_stderr)
+    if fault:
+        faults.append(fault)
     if row.stdout_starts is not None:
         want = row.stdout_starts.format(version=VERSION).encode()
         if not got_stdout.startswith(want):
@@ -289,6 +309,8 @@ def main():
             if wine and row.linux_only:
                 print(f"skip: {row.name} ({row.linux_only})")
                 continue
+            if wine and row.wine_message:
+                print(f"note: {row.name}: the reason is not checked ({row.wine_message})")
             folder = tempfile.mkdtemp(prefix="octets-convert-")
             try:
                 faults = run_row(runner, row, folder)

@@ -19,6 +19,11 @@ fail() {
 # Everything the program installs, relative to the root, and nothing else.
 expected_files=(
     usr/bin/octets
+    usr/bin/octets-convert
+    usr/share/man/man1/octets.1.gz
+    usr/share/man/man1/octets-convert.1.gz
+    usr/share/doc/octets/copyright
+    usr/share/doc/octets/changelog.gz
     "usr/share/applications/$app_id.desktop"
     "usr/share/metainfo/$app_id.metainfo.xml"
     "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
@@ -94,11 +99,25 @@ while read -r extra; do
     fail "unexpected file $extra (an install rule from elsewhere, or a misnamed file)"
 done < <(comm -13 "$work/expected" "$work/files")
 
-binary=$root/usr/bin/octets
-if [[ -f $binary ]]; then
-    [[ -x $binary ]] || fail "usr/bin/octets is not executable"
+for program in octets octets-convert; do
+    binary=$root/usr/bin/$program
+    [[ -f $binary ]] || continue
+    [[ -x $binary ]] || fail "usr/bin/$program is not executable"
     search_path=$(readelf -d "$binary" | grep -E '\((RPATH|RUNPATH)\)' || true)
-    [[ -z $search_path ]] || fail "usr/bin/octets carries a library search path: $search_path"
+    [[ -z $search_path ]] || fail "usr/bin/$program carries a library search path: $search_path"
+    # Each program's page names it, and man reads it without a warning.
+    page=$root/usr/share/man/man1/$program.1.gz
+    [[ -f $page ]] || continue
+    zcat "$page" | grep -qE "^$program \\\\?- " || fail "$program(1) does not name $program in NAME"
+    warnings=$(zcat "$page" | LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l - 2>&1 >/dev/null || true)
+    [[ -z $warnings ]] || fail "$program(1) gives man's warnings: $warnings"
+done
+
+# The changelog's latest entry is this version.
+changelog=$root/usr/share/doc/octets/changelog.gz
+if [[ -f $changelog ]]; then
+    latest=$(zcat "$changelog" | head -1)
+    [[ $latest == "octets ($version) "* ]] || fail "the changelog's latest entry is '$latest', not $version"
 fi
 
 for size in "${icon_sizes[@]}"; do
@@ -135,4 +154,4 @@ if ((failures > 0)); then
     echo "$failures fault(s) in the $mode tree"
     exit 1
 fi
-echo "The $mode tree holds the program, its desktop entry, icons and metainfo, and nothing else."
+echo "The $mode tree holds both programs, their manual pages, the desktop entry, icons, metainfo, copyright and changelog, and nothing else."
