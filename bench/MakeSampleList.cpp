@@ -15,8 +15,7 @@ int main(int argc, char** argv)
         std::cerr << "usage: octets_sample_list <bytes>|plain <file>\n";
         return 2;
     }
-    const std::string list =
-            std::string_view(argv[1]) == "plain"
+    const std::string list = std::string_view(argv[1]) == "plain"
             ? PlainList()
             : PaddedList(static_cast<std::size_t>(std::strtoull(argv[1], nullptr, 10)));
     std::ofstream file(argv[2], std::ios::binary);

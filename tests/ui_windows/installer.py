@@ -2,7 +2,7 @@
 """Installs Octets with its NSIS installer under Wine as a Windows user would, silently
 (/S): checks the files, the Start-menu shortcut and the uninstall entry, starts the
 installed program and sees Form1, closes it, uninstalls silently and checks that
-nothing is left. Checks too that the portable zip holds Octets.exe alone.
+nothing is left. Checks too that the portable zip holds the same programs and texts.
     installer.py Octets-<version>-win32.exe Octets-<version>-win32.zip <version>
 The Wine prefix OCTETS_WINEPREFIX is the test's own, made anew for each run.
 """
@@ -15,6 +15,10 @@ import sys
 import zipfile
 
 from wine_session import TWineSession, TestFailure, check, exit_code, top_level, wait_for
+
+# What the zip and the installation folder hold: both programs, the project's licence and
+# the notices of the runtime linked into them.
+PACKAGED = ["LICENSE.txt", "Octets.exe", "THIRD-PARTY-NOTICES.txt", "octets-convert.exe"]
 
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Octets"
 
@@ -40,11 +44,16 @@ def main():
     installer, portable, version = sys.argv[1:4]
 
     with zipfile.ZipFile(portable) as archive:
-        names = archive.namelist()
-        check(names == ["Octets.exe"], f"the zip holds {names}, expected Octets.exe alone")
-        # The packages hold the program stripped of its debugging sections.
-        check(archive.read("Octets.exe")[:2] == b"MZ", "the zip's Octets.exe is no program")
-    print("ok: the zip holds Octets.exe alone")
+        names = sorted(archive.namelist())
+        check(names == PACKAGED, f"the zip holds {names}, expected {PACKAGED}")
+        # The packages hold the programs stripped of their debugging sections.
+        for program in ("Octets.exe", "octets-convert.exe"):
+            check(archive.read(program)[:2] == b"MZ", f"the zip's {program} is no program")
+        check(b"MIT License" in archive.read("LICENSE.txt"), "the zip's LICENSE.txt is no MIT licence")
+        check(b"GCC RUNTIME LIBRARY EXCEPTION" in archive.read("THIRD-PARTY-NOTICES.txt")
+              and b"winpthreads" in archive.read("THIRD-PARTY-NOTICES.txt"),
+              "the zip's notices lack GCC's runtime exception or winpthreads")
+    print(f"ok: the zip holds {', '.join(PACKAGED)}")
 
     prefix = os.environ["OCTETS_WINEPREFIX"]
     shutil.rmtree(prefix, ignore_errors=True)
@@ -57,7 +66,8 @@ def main():
         installed = session.run(installer, "/S", timeout=180)
         check(installed.returncode == 0, f"the installer ended with {installed.returncode}")
         files = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
-        check(files == ["Octets.exe", "Uninstall.exe"], f"the installation folder holds {files}")
+        check(files == sorted(PACKAGED + ["Uninstall.exe"]),
+              f"the installation folder holds {files}")
         with open(os.path.join(folder, "Octets.exe"), "rb") as file:
             check(file.read()[:2] == b"MZ", "the installed Octets.exe is no program")
         links = shortcuts(drive_c)
@@ -68,7 +78,7 @@ def main():
             link = file.read()
         check("Octets.exe".encode("utf-16-le") in link or b"Octets.exe" in link,
               "the shortcut does not start Octets.exe")
-        print(f"ok: silent install put Octets.exe and Uninstall.exe in C:\\Program Files\\Octets "
+        print(f"ok: silent install put {', '.join(files)} in C:\\Program Files\\Octets "
               f"and the shortcut {os.path.relpath(links[0], drive_c)}")
 
         entry = registry_values(session, UNINSTALL_KEY)
