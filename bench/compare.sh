@@ -15,6 +15,8 @@ convert=$(realpath "$build/cli/octets-convert")
 [[ -x "$convert" && -x "$build/bench/octets_sample_list" ]] ||
     { echo "build the octets_convert and octets_sample_list targets in $build first" >&2; exit 1; }
 
+# Debian's own Python, not whatever wrapper comes first on PATH.
+python=/usr/bin/python3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -27,7 +29,7 @@ to_hex='import re, sys; d = open(sys.argv[1], "rb").read(); open(sys.argv[2], "w
 
 for name in padded plain; do
     list=$work/$name.txt
-    python3 -c "$to_hex" "$list" "$work/$name.hex"
+    "$python" -c "$to_hex" "$list" "$work/$name.hex"
     echo
     echo "Input: $name list, $(stat -c %s "$list") bytes, $(tr -s '\t\r\n' '\n' < "$list" | grep -c .) values"
     case $name in
@@ -37,7 +39,7 @@ for name in padded plain; do
     hyperfine --warmup 3 --min-runs 30 --style basic -N \
         --command-name "octets-convert" "$convert $list $work/octets.bin" \
         --command-name "xxd -r -p" "xxd -r -p $work/$name.hex $work/xxd.bin" \
-        --command-name "python3 one-liner" "python3 -c '$python_convert' $list $work/python.bin" \
+        --command-name "python3 one-liner" "$python -c '$python_convert' $list $work/python.bin" \
         "${floor[@]}"
     cmp "$work/octets.bin" "$work/python.bin" && cmp "$work/octets.bin" "$work/xxd.bin" &&
         echo "The three byte images are identical ($(stat -c %s "$work/octets.bin") bytes)."
@@ -50,7 +52,7 @@ for name in octets-convert "xxd -r -p" python3 "wc -l"; do
     case $name in
         octets-convert) command=("$convert" "$list" "$work/octets.bin") ;;
         "xxd -r -p") command=(xxd -r -p "$work/padded.hex" "$work/xxd.bin") ;;
-        python3) command=(python3 -c "$python_convert" "$list" "$work/python.bin") ;;
+        python3) command=("$python" -c "$python_convert" "$list" "$work/python.bin") ;;
         "wc -l") command=(wc -l "$list") ;;
     esac
     kib=$(/usr/bin/time -f %M "${command[@]}" 2>&1 >/dev/null | tail -1)
