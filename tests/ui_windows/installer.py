@@ -81,6 +81,15 @@ def main():
         print(f"ok: silent install put {', '.join(files)} in C:\\Program Files\\Octets "
               f"and the shortcut {os.path.relpath(links[0], drive_c)}")
 
+        # The command answers from where it was installed.
+        answered = session.run(r"C:\Program Files\Octets\octets-convert.exe", "--version",
+                               timeout=60)
+        check(answered.returncode == 0
+              and answered.stdout.startswith(f"octets-convert (Octets) {version}".encode()),
+              f"the installed octets-convert.exe --version gave {answered.returncode}: "
+              f"{answered.stdout[:100]!r}")
+        print("ok: the installed octets-convert.exe gives its version")
+
         entry = registry_values(session, UNINSTALL_KEY)
         check(entry is not None, f"no uninstall entry {UNINSTALL_KEY}")
         expected = {"DisplayName": "Octets", "DisplayVersion": version,
