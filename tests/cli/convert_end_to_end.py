@@ -160,13 +160,16 @@ class TRunner:
             "LANG": "C.UTF-8",
             "LC_ALL": "C.UTF-8",
         }
+        self.home = None
         if wine:
+            # Wine links the prefix's user folders into HOME: a home of the test's own.
+            self.home = tempfile.mkdtemp(prefix="octets-convert-home-")
             self.env.update(
                 WINEPREFIX=os.environ["OCTETS_WINEPREFIX"],
                 WINEARCH="win32",
                 WINEDEBUG="-all",
                 WINEDLLOVERRIDES="mscoree,mshtml=",
-                HOME=os.environ.get("HOME", "/tmp"),
+                HOME=self.home,
             )
             self.wine_program = os.environ.get("OCTETS_WINE", "wine")
             # One Wine server for the whole table, with its output sent away: processes
@@ -187,6 +190,7 @@ class TRunner:
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
             subprocess.run([self._wineserver(), "-w"], env=self.env, stdin=subprocess.DEVNULL,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+            shutil.rmtree(self.home, ignore_errors=True)
 
     def command(self, arguments, file_size_limit):
         command = [self.wine_program, self.program] if self.wine else [self.program]
