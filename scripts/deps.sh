@@ -21,11 +21,12 @@ test_packages=(
     time python3 util-linux hyperfine make
     dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 libx11-dev
 )
-# The Windows build and its tests: the 32-bit MinGW-w64 compiler, and Wine with its
-# 32-bit half, which needs Debian's i386 architecture.
-# MAINICON is made with librsvg2-bin and icoutils, the installer with nsis.
+# The Windows build and its tests: the 32-bit MinGW-w64 compiler for the program as
+# shipped, the 64-bit one and 64-bit Wine for the tests (a kernel without IA-32
+# emulation runs no 32-bit Wine). MAINICON is made with librsvg2-bin and icoutils,
+# the installer with nsis.
 windows_test_packages=(
-    g++-mingw-w64-i686 wine wine32:i386
+    g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine64
     icoutils nsis
 )
 
@@ -46,8 +47,5 @@ echo "Installing missing Debian packages: ${missing[*]}"
 as_root=()
 [[ $(id -u) -ne 0 ]] && as_root=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-if [[ " ${missing[*]} " == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
-    "${as_root[@]}" dpkg --add-architecture i386
-fi
 "${as_root[@]}" apt-get update -qq
 "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,5 +1,5 @@
-# cmake -DGCC_COPYRIGHT=... -DMINGW_COPYRIGHT=... -DGPL3=... -DNOTICES=...
-#       -P RuntimeNotices.cmake
+# cmake -DGCC_PACKAGE=... -DGCC_COPYRIGHT=... -DMINGW_PACKAGE=... -DMINGW_COPYRIGHT=...
+#       -DGPL3=... -DNOTICES=... -P RuntimeNotices.cmake
 # Writes, with Windows line ends, the notices of the runtime that MinGW-w64 links
 # statically into every program: GCC's runtime libraries (libgcc,
 # libstdc++) under GPL-3 with the GCC Runtime Library Exception, and mingw-w64's C
@@ -24,17 +24,17 @@ compiler that built them, MinGW-w64's GCC:
 - mingw-w64's C runtime start-up code and its POSIX threads library, winpthreads.
 
 Their copyright notices and licences follow, as Debian states them for its packages
-of that compiler (gcc-mingw-w64-i686-posix-runtime and mingw-w64-i686-dev). Where
+of that compiler (${GCC_PACKAGE} and ${MINGW_PACKAGE}). Where
 those texts point to /usr/share/common-licenses/GPL-3, the GNU General Public
 License, version 3, is the last text of this file.
 
 ${rule}
-GCC runtime libraries (gcc-mingw-w64-i686-posix-runtime)
+GCC runtime libraries (${GCC_PACKAGE})
 ${rule}
 
 ${gcc}
 ${rule}
-mingw-w64 runtime and winpthreads (mingw-w64-i686-dev)
+mingw-w64 runtime and winpthreads (${MINGW_PACKAGE})
 ${rule}
 
 ${mingw}

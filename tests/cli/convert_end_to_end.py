@@ -164,14 +164,15 @@ class TRunner:
         if wine:
             # Wine links the prefix's user folders into HOME: a home of the test's own.
             self.home = tempfile.mkdtemp(prefix="octets-convert-home-")
+            self.wine_program = os.environ.get("OCTETS_WINE", "wine")
             self.env.update(
                 WINEPREFIX=os.environ["OCTETS_WINEPREFIX"],
-                WINEARCH="win32",
+                WINEARCH=os.environ.get("OCTETS_WINEARCH", "win32"),
+                WINELOADER=shutil.which(self.wine_program) or self.wine_program,
                 WINEDEBUG="-all",
                 WINEDLLOVERRIDES="mscoree,mshtml=",
                 HOME=self.home,
             )
-            self.wine_program = os.environ.get("OCTETS_WINE", "wine")
             # One Wine server for the whole table, with its output sent away: processes
             # it starts would otherwise hold the test's pipes open.
             subprocess.run([self._wineserver(), "-p"], env=self.env, stdin=subprocess.DEVNULL,

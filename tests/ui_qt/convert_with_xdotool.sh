@@ -9,7 +9,7 @@
 set -euo pipefail
 program=$1
 source "$(dirname "$0")/x11_session.sh"
-command -v xclip >/dev/null || { echo "missing xclip: run scripts/deps.sh test" >&2; exit 1; }
+command -v xclip >/dev/null || fail "missing xclip: run scripts/deps.sh test"
 start_x11_session
 
 input=$x11_scratch/values.txt
@@ -22,13 +22,13 @@ window=$(wait_for_window Form1)
 xdotool windowactivate --sync "$window"
 
 click_in "$window" "$button1_at"
-retry_for 10 file_dialog_visible || { echo "the first file dialog did not open" >&2; exit 1; }
+retry_for 10 file_dialog_visible || fail "the first file dialog did not open"
 # Centred across the screen (1280 x 1024) and one third of the way down it.
 dialog=$(xdotool search --onlyvisible --name '^(Open|Ouvrir)$' | head -n 1)
 read -r left top width height <<<"$(frame_geometry "$dialog")"
 expected_frame="$(((1280 - width) / 2)) $(((1024 - height) / 3)) $width $height"
 [[ "$left $top $width $height" == "$expected_frame" ]] \
-    || { echo "the dialog's frame is $left $top $width $height, expected $expected_frame" >&2; exit 1; }
+    || fail "the dialog's frame is $left $top $width $height, expected $expected_frame"
 answer_file_dialog "$input"
 
 # During the pause: type into Memo2 and click the button. Neither may be handled, now
@@ -40,17 +40,25 @@ click_in "$window" "$button1_at"
 
 # The second dialog comes after the pause, pre-filled with the list's own path.
 answer_file_dialog
-sleep 1
-! file_dialog_visible || { echo "a click during the pause opened a third dialog" >&2; exit 1; }
 
 expected_bytes="0a141e"
 retry_for 5 eval '[[ $(od -An -tx1 "$input" | tr -d " \n") == "$expected_bytes" ]]' \
-    || { echo "the file holds $(od -An -tx1 "$input"), expected $expected_bytes" >&2; exit 1; }
+    || fail "the file holds $(od -An -tx1 "$input"), expected $expected_bytes"
 
+# Memo2 must hold only what is typed now, a marker, read back through the clipboard.
+# Input is handled in the order it came: once the copy has reached the clipboard, the
+# click given during the pause has been handled too; had it opened a third dialog, that
+# modal dialog would have taken the marker and the copy.
 click_in "$window" "$memo2_at"
+xdotool type z
 xdotool key ctrl+a ctrl+c
-memo2=$(timeout 2 xclip -o -selection clipboard 2>/dev/null || true)
-[[ $memo2 == untouched ]] || { echo "Memo2 took what was typed during the pause: \"$memo2\"" >&2; exit 1; }
+memo2=""
+read_memo2() {
+    memo2=$(timeout 2 xclip -o -selection clipboard 2>/dev/null) && [[ $memo2 != untouched ]]
+}
+retry_for 5 read_memo2 || fail "Ctrl+C in Memo2 did not reach the clipboard"
+[[ $memo2 == z ]] || fail "Memo2 holds \"$memo2\", expected only the marker z typed after the run"
+! file_dialog_visible || fail "a click during the pause opened a third dialog"
 
 click_in "$window" "$memo1_at"
 xdotool key ctrl+a ctrl+c
@@ -58,7 +66,7 @@ memo1=""
 read_memo1() {
     memo1=$(timeout 2 xclip -o -selection clipboard 2>/dev/null) && [[ $memo1 == $'10\n20\n30' ]]
 }
-retry_for 5 read_memo1 || { echo "Memo1 holds \"$memo1\", expected 10, 20, 30 on three lines" >&2; exit 1; }
+retry_for 5 read_memo1 || fail "Memo1 holds \"$memo1\", expected 10, 20, 30 on three lines"
 
 close_with_alt_f4 "$window" "$app"
 echo "converted 10 20 30 into 0A 14 1E over the input, Memo1 listed them, exit code 0"

@@ -18,8 +18,7 @@ window=$(wait_for_window Form1)
 expected=$form1_frame
 # The client area is fitted once the window manager has drawn its frame.
 if ! retry_for 5 eval '[[ $(frame_geometry "$window") == "$expected" ]]'; then
-    echo "outer frame is $(frame_geometry "$window"), expected $expected (left top width height)" >&2
-    exit 1
+    fail "outer frame is $(frame_geometry "$window"), expected $expected (left top width height)"
 fi
 
 # The window manager shows the icon Qt hands it as _NET_WM_ICON, which xprop lists as
@@ -28,7 +27,7 @@ fi
 icons=$(xprop -id "$window" -notype _NET_WM_ICON 2>/dev/null | grep -ao 'Icon ([0-9]* x [0-9]*)' || true)
 for size in 16 32 64; do
     grep -q "Icon ($size x $size)" <<<"$icons" \
-        || { echo "the window's icon has no $size x $size picture: ${icons//$'\n'/, }" >&2; exit 1; }
+        || fail "the window's icon has no $size x $size picture: ${icons//$'\n'/, }"
 done
 
 close_with_alt_f4 "$window" "$app"

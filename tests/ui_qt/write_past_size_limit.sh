@@ -5,11 +5,11 @@
 # file is too large, the older image stays whole, no temporary file is left, and the
 # program carries on until it is closed. Also checks that the program ignores SIGPIPE
 # as it ignores SIGXFSZ, so that a pipe whose reader has gone is reported the same way.
-#   dbus-run-session -- write_past_size_limit.sh path/to/octets
+#   write_past_size_limit.sh path/to/octets
 set -euo pipefail
 program=$1
 source "$(dirname "$0")/x11_session.sh"
-command -v prlimit >/dev/null || { echo "missing prlimit: run scripts/deps.sh test" >&2; exit 1; }
+command -v prlimit >/dev/null || fail "missing prlimit: run scripts/deps.sh test"
 start_x11_session
 
 folder=$x11_scratch/images
@@ -28,7 +28,7 @@ window=$(wait_for_window Form1)
 # Bits 13 (SIGPIPE) and 25 (SIGXFSZ), counted from 1, of the ignored signals' mask.
 ignored=$((16#$(awk '/^SigIgn:/ { print $2 }' "/proc/$app/status")))
 for signal in 13 25; do
-    ((ignored >> (signal - 1) & 1)) || { echo "signal $signal is not ignored" >&2; exit 1; }
+    ((ignored >> (signal - 1) & 1)) || fail "signal $signal is not ignored"
 done
 
 xdotool windowactivate --sync "$window"
@@ -41,16 +41,16 @@ answer_file_dialog "$output"
 box=$(wait_for_window octets) || { kill -0 "$app" 2>/dev/null || echo "the program died" >&2; exit 1; }
 text=$(accessible_tree octets octets | awk -F '\t' '/^ *label\t/ { print $2 }') || true
 [[ $text == *" : fichier trop grand." ]] \
-    || { echo "the error box said \"$text\", expected \"... : fichier trop grand.\"" >&2; exit 1; }
-[[ $text == *"$output"* ]] || { echo "the error box does not name $output: \"$text\"" >&2; exit 1; }
+    || fail "the error box said \"$text\", expected \"... : fichier trop grand.\""
+[[ $text == *"$output"* ]] || fail "the error box does not name $output: \"$text\""
 xdotool windowactivate --sync "$box"
 xdotool key Return
 retry_for 5 eval '! xdotool search --onlyvisible --name "^octets$" >/dev/null 2>&1' \
-    || { echo "the error box did not close" >&2; exit 1; }
+    || fail "the error box did not close"
 
-[[ $(sha256sum <"$output") == "$older" ]] || { echo "the older image was changed" >&2; exit 1; }
+[[ $(sha256sum <"$output") == "$older" ]] || fail "the older image was changed"
 left=$(ls -A "$folder" | grep -vx -e values.txt -e image.bin || true)
-[[ -z $left ]] || { echo "left behind in the folder: $left" >&2; exit 1; }
+[[ -z $left ]] || fail "left behind in the folder: $left"
 
 close_with_alt_f4 "$window" "$app"
 echo "under a 1024-byte limit: \"$text\", the older image kept, nothing left behind, exit code 0"

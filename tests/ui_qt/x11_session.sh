@@ -1,21 +1,24 @@
 # Sourced by the end-to-end tests and the screenshot script: starts a private X server
 # (Xvfb) with the openbox window manager, and stops both when the sourcing shell exits.
-# Every wait is bounded.
+# The tests run through tests/support/run_isolated.py, which gives them a session bus of
+# their own. Every wait is bounded, and a failed one says what the screen held.
 #   start_x11_session          sets DISPLAY, and HOME and the XDG folders to a scratch
 #                              folder, so that nothing is written to the real ones
+#   fail MESSAGE               says MESSAGE and what the screen holds (see describe_screen),
+#                              then ends the test
 #   wait_for_window NAME       prints the id of the visible window captioned NAME
 #   frame_window WINDOW        prints the id of the frame the window manager put round it
 #   frame_geometry WINDOW      prints "left top width height" of that outer frame
-#   accessible_tree NAME [WINDOW]  prints what a screen reader learns of the program
-#                              NAME (see accessible_tree.py); needs a D-Bus session,
-#                              so the script runs under dbus-run-session
+#   accessible_tree [--details] NAME [WINDOW]  prints what a screen reader learns of the
+#                              program NAME (see accessible_tree.py)
 #   answer_file_dialog [PATH]  waits for the file dialog, types PATH into its name field
-#                              (or leaves it as it is), presses Enter, waits till it closes
+#                              (or leaves it as it is) and reads it back, presses Enter,
+#                              waits till it closes
 #   close_with_alt_f4 WINDOW PID  closes WINDOW with Alt+F4 as a user would; the program
 #                              PID must end at once, with exit code 0
 # and window_layout.sh, where the window's parts stand.
 
-for tool in Xvfb openbox xdotool xwininfo xprop; do
+for tool in Xvfb openbox xdotool xwininfo xprop import; do
     command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/deps.sh test" >&2; exit 1; }
 done
 
@@ -35,22 +38,54 @@ stop_x11_session() {
 }
 trap stop_x11_session EXIT
 
-# Retries `command...` every tenth of a second for at most `seconds`.
+# Retries `command...` every tenth of a second until it succeeds, for at most `seconds`
+# of the clock (a slow command is not given more tries than fit).
 retry_for() {
-    local seconds=$1 tries
+    local deadline
+    deadline=$(($(date +%s%N) + $1 * 1000000000))
     shift
-    for ((tries = seconds * 10; tries > 0; tries--)); do
+    while true; do
         "$@" && return 0
+        (($(date +%s%N) < deadline)) || return 1
         sleep 0.1
     done
-    return 1
+}
+
+# What the screen holds: every visible window that has a caption, with its class and
+# place (* before the one that holds the input focus), what a screen reader reads of
+# the program, and a screenshot kept in the test's output folder.
+describe_screen() {
+    local focus window shot
+    focus=$(xdotool getwindowfocus 2>/dev/null || true)
+    echo "windows on the screen (* holds the input focus):"
+    for window in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+        printf '  %s %s "%s" %s at %s\n' "$([[ $window == "$focus" ]] && echo '*' || echo ' ')" \
+            "$window" "$(xdotool getwindowname "$window" 2>/dev/null)" \
+            "$(xprop -id "$window" WM_CLASS 2>/dev/null | sed 's/^.*= //')" \
+            "$(frame_geometry "$window" 2>/dev/null)"
+    done
+    if [[ -n ${DBUS_SESSION_BUS_ADDRESS:-} ]]; then
+        echo "what a screen reader reads of the program (role, name, text, states):"
+        timeout 20 /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/accessible_tree.py" \
+            --details octets 2>&1 | sed 's/^/  /' || true
+    fi
+    shot=${OCTETS_TEST_OUTPUT:-$x11_scratch}/screen.png
+    if [[ -n ${OCTETS_TEST_OUTPUT:-} ]] && import -window root "$shot" 2>/dev/null; then
+        echo "screenshot: $shot"
+    fi
+}
+
+fail() {
+    echo "FAILED: $*" >&2
+    describe_screen >&2
+    exit 1
 }
 
 start_x11_session() {
     local display_file=$x11_scratch/display
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>"$x11_scratch/xvfb.log" &
     x11_pids+=($!)
-    retry_for 10 test -s "$display_file" || { echo "Xvfb did not start" >&2; cat "$x11_scratch/xvfb.log" >&2; exit 1; }
+    retry_for 10 test -s "$display_file" || { cat "$x11_scratch/xvfb.log" >&2; fail "Xvfb did not start"; }
     export DISPLAY=":$(head -n 1 "$display_file")"
 
     export HOME=$x11_scratch/home XDG_CONFIG_HOME=$x11_scratch/home/.config \
@@ -62,13 +97,13 @@ start_x11_session() {
     openbox --sm-disable 2>"$x11_scratch/openbox.log" &
     x11_pids+=($!)
     retry_for 10 eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' \
-        || { echo "openbox did not start" >&2; cat "$x11_scratch/openbox.log" >&2; exit 1; }
+        || { cat "$x11_scratch/openbox.log" >&2; fail "openbox did not start"; }
 }
 
 wait_for_window() {
     local id
     id=$(timeout 15 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1) || true
-    [[ -n $id ]] || { echo "no window \"$1\" appeared" >&2; return 1; }
+    [[ -n $id ]] || fail "no window \"$1\" appeared"
     echo "$id"
 }
 
@@ -104,25 +139,44 @@ file_dialog_focused() {
     [[ $(xdotool getwindowfocus getwindowname 2>/dev/null) =~ ^(Open|Ouvrir)$ ]]
 }
 
+# The text of the field that holds the keyboard focus in the file dialog, as a screen
+# reader reads it.
+focused_field_text() {
+    accessible_tree --details octets | awk -F '\t' '$4 ~ /focused/ && $4 ~ /editable/ { print $3; exit }'
+}
+
+# Types `path` into the focused name field and reads it back until it shows the path:
+# a key the X server hands over late or remapped would otherwise choose another file.
+type_into_name_field() {
+    local path=$1 tries seen=""
+    for ((tries = 1; tries <= 3; tries++)); do
+        xdotool key ctrl+a type --delay 5 "$path"
+        shows_path() { seen=$(focused_field_text) && [[ $seen == "$path" ]]; }
+        retry_for 5 shows_path && return 0
+        echo "typed \"$path\" into the file dialog; its name field shows \"$seen\" (try $tries)" >&2
+    done
+    fail "the file dialog's name field does not show the path typed into it"
+}
+
 answer_file_dialog() {
-    retry_for 10 file_dialog_visible || { echo "the file dialog did not open" >&2; return 1; }
-    retry_for 10 file_dialog_focused || { echo "the file dialog did not take the focus" >&2; return 1; }
-    [[ $# -eq 0 ]] || xdotool key ctrl+a type --delay 5 "$1"
+    retry_for 10 file_dialog_visible || fail "the file dialog did not open"
+    retry_for 10 file_dialog_focused || fail "the file dialog did not take the focus"
+    [[ $# -eq 0 ]] || type_into_name_field "$1"
     xdotool key Return
-    retry_for 5 eval '! file_dialog_visible' || { echo "the file dialog did not close" >&2; return 1; }
+    retry_for 5 eval '! file_dialog_visible' || fail "the file dialog did not close"
 }
 
 close_with_alt_f4() {
     local window=$1 app=$2 status=0
     xdotool windowactivate --sync "$window"
     xdotool key --clearmodifiers alt+F4
-    retry_for 5 eval '! kill -0 "$app" 2>/dev/null' || { echo "the program did not end after Alt+F4" >&2; return 1; }
+    retry_for 5 eval '! kill -0 "$app" 2>/dev/null' || fail "the program did not end after Alt+F4"
     wait "$app" || status=$?
-    [[ $status -eq 0 ]] || { echo "exit code $status, expected 0" >&2; return 1; }
+    [[ $status -eq 0 ]] || fail "exit code $status, expected 0"
 }
 
 accessible_tree() {
-    [[ -n ${DBUS_SESSION_BUS_ADDRESS:-} ]] || { echo "no D-Bus session: run under dbus-run-session" >&2; return 1; }
+    [[ -n ${DBUS_SESSION_BUS_ADDRESS:-} ]] || fail "no D-Bus session: run under dbus-run-session"
     # Debian's own Python, which holds pyatspi, whatever else is on the PATH.
     /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/accessible_tree.py" "$@" 2>/dev/null
 }

@@ -14,7 +14,7 @@ import sys
 import tempfile
 import time
 
-from wine_session import (TWineSession, TestFailure, check, descendants, exit_code,
+from wine_session import (TWineSession, TestFailure, check, descendants, exit_code, failure,
                           top_level, wait_for)
 
 WS_DISABLED = 0x08000000
@@ -105,10 +105,9 @@ class TEndToEnd:
         self.session.xdotool("key", "--clearmodifiers", *keys)
 
     def type(self, text):
-        # xdotool lends a spare key to each character the keyboard lacks; typed fast, a
-        # second such character can come before the X server has the key's new meaning.
-        delay = "10" if text.isascii() else "80"
-        self.session.xdotool("type", "--delay", delay, text)
+        """Types ASCII `text`; see type_into_name_field for why nothing else is typed."""
+        check(text.isascii(), f"{text!r} cannot be typed reliably: paste it")
+        self.session.xdotool("type", "--delay", "10", text)
 
     def click(self, ident):
         self.click_at(self.read()[1][ident]["rect"])
@@ -143,22 +142,56 @@ class TEndToEnd:
         """A picture of the screen's `rect`; taken without reading the windows, which
         would wait for a pausing program."""
         left, top, width, height = rect
-        path = os.path.join(os.environ.get("OCTETS_KEEP_SHOTS", self.folder), name)
+        path = os.path.join(os.environ.get("OCTETS_TEST_OUTPUT") or self.folder, name)
         shot = self.session.x("import", "-window", "root", "-crop",
                               f"{width}x{height}+{left}+{top}", path)
         check(shot.returncode == 0, f"no screenshot: {shot.stderr!r}")
         return path
+
+    def name_field_text(self):
+        found = self.file_dialog()
+        fields = [part for part in found[1] if part["id"] == 1148
+                  and part["class"].lower() == "edit"] if found else []
+        return fields[0]["text"] if fields else None
+
+    def paste(self, text):
+        """Puts `text` on the clipboard and pastes it with Ctrl+V, as a person pastes a
+        path copied from elsewhere."""
+        subprocess.run(["xclip", "-selection", "clipboard"], input=text.encode(),
+                       env=self.session.env, timeout=10, check=True)
+        self.key("ctrl+v")
+
+    def type_into_name_field(self, text):
+        """Enters `text` into the dialog's name field and reads it back until it shows
+        `text`. A path outside ASCII is pasted, not typed: xdotool types a character the
+        keyboard lacks by lending it a spare key, and on a busy machine Wine reads the
+        key before it has learned the key's new meaning, so the character is lost
+        ("valeurs été 日本.txt" came out as "valeurs t .txt", three tries in a row)."""
+        for attempt in range(1, 4):
+            self.key("ctrl+a")
+            if text.isascii():
+                self.type(text)
+            else:
+                self.paste(text)
+            try:
+                wait_for("the name field to show the path typed",
+                         lambda: self.name_field_text() == text, 5, describe=False)
+                return
+            except TestFailure:
+                print(f"typed {text!r} into the file dialog; its name field shows "
+                      f"{self.name_field_text()!r} (try {attempt})", file=sys.stderr)
+        raise failure(f"the file dialog's name field does not show {text!r} typed into it")
 
     def choose_in_dialog(self, path, wait_until_closed=True):
         """Types `path` into the open file dialog and confirms it; returns when it was
         confirmed. Waiting for the dialog to close reads the windows, which waits for a
         pause that follows."""
         dialog, parts = wait_for("the file dialog", self.file_dialog, 15)
+        self.dialog_caption = dialog["text"]
         self.wait_for_dialog_focus(dialog)
         name_field = [part for part in parts if part["id"] == 1148 and part["class"].lower() == "edit"]
         self.click_at(name_field[0]["rect"])
-        self.key("ctrl+a")
-        self.type(self.session.windows_path(path))
+        self.type_into_name_field(self.session.windows_path(path))
         self.key("Return")
         confirmed = time.monotonic()
         if wait_until_closed:
@@ -289,11 +322,7 @@ def convert(test, input_path, output_path, shot_name=None, tick_read_only=False)
         wait_for("the read-only box ticked",
                  lambda: read_only_box(test.file_dialog()[1])["checked"] == 1, 5)
     closed = test.choose_in_dialog(input_path, wait_until_closed=False)
-    shot = None
-    if shot_name:
-        # Well inside the pause, once the window is drawn.
-        time.sleep(1.2)
-        shot = test.screenshot(memo1, shot_name)
+    shots = pause_shots(test, memo1, shot_name) if shot_name else []
     dialog, parts = wait_for("the second file dialog", test.file_dialog, 15)
     paused = time.monotonic() - closed
     name_field = [part for part in parts if part["id"] == 1148 and part["class"].lower() == "edit"]
@@ -308,7 +337,22 @@ def convert(test, input_path, output_path, shot_name=None, tick_read_only=False)
         wait_for("the second file dialog to close", lambda: not test.file_dialog(), 10)
     else:
         test.choose_in_dialog(output_path)
-    return paused, (prefilled, read_only), shot
+    return paused, (prefilled, read_only), shots
+
+
+def pause_shots(test, memo1, name):
+    """Pictures of Memo1 taken one after the other through the pause, until the second
+    dialog shows, without reading the windows (which would wait for the pausing program):
+    a loaded machine may draw the listing late in the pause, but draws it."""
+    def second_dialog_shown():
+        return test.session.x("xdotool", "search", "--onlyvisible", "--name",
+                              f"^{test.dialog_caption}$").returncode == 0
+    wait_for("the first dialog to close", lambda: not second_dialog_shown(), 10)
+    shots = []
+    deadline = time.monotonic() + 15
+    while not second_dialog_shown() and time.monotonic() < deadline:
+        shots.append(test.screenshot(memo1, f"{name}-{len(shots)}.png"))
+    return shots
 
 
 def content(path):
@@ -323,8 +367,8 @@ def check_conversions(test):
     values = os.path.join(test.folder, "values.txt")
     with open(values, "wb") as file:
         file.write(b"10 20 30\n")
-    paused, (prefilled, read_only), pause_shot = convert(test, values, values, "pause.png",
-                                                         tick_read_only=True)
+    paused, (prefilled, read_only), pause_shots = convert(test, values, values, "pause",
+                                                          tick_read_only=True)
     check(paused >= 2.5, f"the second dialog came {paused:.2f} s after the first, before the pause ended")
     check(prefilled == "values.txt", f"the second dialog showed {prefilled!r}, expected values.txt")
     check(read_only == 1, "the read-only box ticked in the first dialog is not ticked in the second")
@@ -333,9 +377,10 @@ def check_conversions(test):
              lambda: test.memo_text(MEMO1) == "10\r\n20\r\n30", 5)
     wait_for("the focus back on Button1", lambda: test.focused() == BUTTON1, 5)
     end_shot = test.screenshot(test.read()[1][MEMO1]["rect"], "end.png")
-    same = test.session.x("compare", "-metric", "AE", pause_shot, end_shot, "null:")
-    check(same.stderr.decode().strip() == "0",
-          f"Memo1 during the pause differs from Memo1 at the end by {same.stderr!r} pixels")
+    differences = [test.session.x("compare", "-metric", "AE", shot, end_shot, "null:")
+                   .stderr.decode().strip() for shot in pause_shots]
+    check("0" in differences, f"Memo1 never showed during the pause what it shows at the end: "
+          f"{len(pause_shots)} pictures, differing by {differences} pixels")
     # Memo1's text can be selected and copied.
     test.click(MEMO1)
     test.key("ctrl+a", "ctrl+c")
@@ -443,7 +488,7 @@ def check_alt_f4(test):
     try:
         status = test.process.wait(15)
     except subprocess.TimeoutExpired:
-        raise TestFailure("the program did not end after Alt+F4")
+        raise failure("the program did not end after Alt+F4")
     check(status == 0, f"exit code {status}, expected 0")
     print("ok: Alt+F4 ends the program with exit code 0")
 

@@ -14,7 +14,7 @@ import subprocess
 import sys
 import zipfile
 
-from wine_session import TWineSession, TestFailure, check, exit_code, top_level, wait_for
+from wine_session import TWineSession, check, exit_code, failure, top_level, wait_for
 
 # What the zip and the installation folder hold: both programs, the project's licence and
 # the notices of the runtime linked into them.
@@ -113,7 +113,7 @@ def main():
         try:
             status = running.wait(15)
         except subprocess.TimeoutExpired:
-            raise TestFailure("the installed program did not end after Alt+F4")
+            raise failure("the installed program did not end after Alt+F4")
         check(status == 0, f"the installed program ended with {status}")
         print("ok: the installed program shows Form1 and ends with 0")
 

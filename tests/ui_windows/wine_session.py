@@ -19,9 +19,23 @@ class TestFailure(Exception):
     pass
 
 
+# The session that a failure describes: the one the test is running.
+_running_sessions = []
+
+
+def failure(message):
+    """A TestFailure for `message`, with what the screen held at that moment printed on
+    stderr and a screenshot kept, named in the message."""
+    if _running_sessions:
+        shot = _running_sessions[-1].describe_screen()
+        if shot:
+            message += f" (screenshot: {shot})"
+    return TestFailure(message)
+
+
 def check(condition, message):
     if not condition:
-        raise TestFailure(message)
+        raise failure(message)
 
 
 def exit_code(main):
@@ -34,15 +48,18 @@ def exit_code(main):
         return 1
 
 
-def wait_for(what, probe, seconds):
-    """Calls probe every tenth of a second until it gives something true, at most `seconds`."""
+def wait_for(what, probe, seconds, describe=True):
+    """Calls probe every tenth of a second until it gives something true, at most `seconds`;
+    a wait in vain fails, saying what the screen held unless `describe` is false (for a
+    wait whose failure the caller handles)."""
     deadline = time.monotonic() + seconds
     while True:
         result = probe()
         if result:
             return result
         if time.monotonic() > deadline:
-            raise TestFailure(f"waited {seconds} s in vain for {what}")
+            message = f"waited {seconds} s in vain for {what}"
+            raise failure(message) if describe else TestFailure(message)
         time.sleep(0.1)
 
 
@@ -61,7 +78,7 @@ class TWineSession:
             XDG_CONFIG_HOME=os.path.join(self.scratch, "home", ".config"),
             XDG_RUNTIME_DIR=os.path.join(self.scratch, "runtime"),
             WINEPREFIX=prefix,
-            WINEARCH="win32",
+            WINEARCH=os.environ.get("OCTETS_WINEARCH", "win32"),
             WINEDEBUG="-all",
             WINEDLLOVERRIDES="mscoree,mshtml=",
         )
@@ -69,8 +86,12 @@ class TWineSession:
         os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
         self.env = env
         self.wine = os.environ.get("OCTETS_WINE", "wine")
+        # Programs that Wine starts itself use the same loader.
+        env["WINELOADER"] = shutil.which(self.wine) or self.wine
         self.wineserver = os.path.join(os.path.dirname(shutil.which(self.wine) or "/usr/bin/wine"),
                                        "wineserver")
+        self.shots = 0
+        _running_sessions.append(self)
         self._start_window_manager()
         subprocess.run([self.wineserver, "-p"], env=env, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
@@ -100,7 +121,35 @@ class TWineSession:
             ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
             capture_output=True).stdout, 10)
 
+    def describe_screen(self):
+        """Prints every top-level window with its controls (class, id, text, enabled,
+        active, focus) and which X window holds the input focus, and keeps a screenshot
+        of the whole screen in the test's output folder; returns the screenshot's path."""
+        print("what the screen held:", file=sys.stderr)
+        try:
+            focus = self.x("xdotool", "getwindowfocus", "getwindowname", timeout=10)
+            print(f"  X input focus: {focus.stdout.decode(errors='replace').strip()!r}",
+                  file=sys.stderr)
+            for window in self.windows():
+                flags = [name for name, on in (
+                    ("disabled", window["style"] & 0x08000000), ("active", window["active"]),
+                    ("focus", window["focus"]), ("busy", window["busy"]),
+                    ("hidden", not window["visible"])) if on]
+                print(f"  {'  ' * window['depth']}{window['class']} #{window['id']} "
+                      f"{window['text']!r} {window['rect']} {' '.join(flags)}", file=sys.stderr)
+        except Exception as error:  # the description must never hide the failure itself
+            print(f"  (the windows could not be read: {error})", file=sys.stderr)
+        folder = os.environ.get("OCTETS_TEST_OUTPUT")
+        if not folder:
+            return None
+        self.shots += 1
+        path = os.path.join(folder, f"failure-{self.shots}.png")
+        shot = self.x("import", "-window", "root", path)
+        return path if shot.returncode == 0 else None
+
     def close(self):
+        if self in _running_sessions:
+            _running_sessions.remove(self)
         subprocess.run([self.wineserver, "-k"], env=self.env, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
         for process in reversed(self.processes):
