@@ -79,6 +79,7 @@ stage_windows() {
     cmake --build build-windows -j "$jobs"
     cmake --build build-windows --target package
     check_only_system_dlls build-windows/ui/windows/Octets.exe
+    check_only_system_dlls build-windows/cli/octets-convert.exe
 
     # 32-bit Wine needs a kernel that runs 32-bit programs, which not every machine's
     # does: the tests run the same sources built for 64-bit Windows, under 64-bit Wine,
