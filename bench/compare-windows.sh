@@ -5,8 +5,9 @@
 # Builds nothing: give it a Linux and a Windows build folder in which octets_convert
 # (octets-convert) and, on Linux, octets_sample_list are built, e.g.
 #   cmake --build build --target octets_convert octets_sample_list
-#   cmake --build build-windows --target octets_convert
-#   bench/compare-windows.sh build build-windows
+#   cmake --build build-windows64 --target octets_convert
+#   bench/compare-windows.sh build build-windows64
+# (build-windows, the 32-bit build, where the kernel runs 32-bit programs.)
 set -euo pipefail
 
 linux=${1:?usage: bench/compare-windows.sh <Linux build folder> <Windows build folder>}
@@ -30,9 +31,9 @@ echo "Input: $(stat -c %s "$list") bytes"
 hyperfine --warmup 5 --min-runs 60 --style basic \
     --command-name "octets-convert (Linux)" "$linux_convert $list $work/linux.bin" \
     --command-name "octets-convert.exe (Windows, Wine)" \
-    "wine $windows_convert '$(windows_path "$list")' '$(windows_path "$work/windows.bin")'" \
+    "$WINELOADER $windows_convert '$(windows_path "$list")' '$(windows_path "$work/windows.bin")'" \
     --command-name "octets-convert.exe --version (Wine's own cost)" \
-    "wine $windows_convert --version"
+    "$WINELOADER $windows_convert --version"
 
 cmp "$work/linux.bin" "$work/windows.bin" &&
     echo "Both byte images are identical ($(stat -c %s "$work/linux.bin") bytes)."
