@@ -3,6 +3,7 @@
 #include "CommandTexts.h"
 #include "VisibleText.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
