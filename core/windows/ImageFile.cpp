@@ -221,6 +221,11 @@ void WriteImageFile(const std::filesystem::path& path, TImageBytes bytes)
     }
     const std::wstring fullTarget = FullPath(path);
     const std::wstring target = Win32Name(fullTarget);
+    // A name such as "NUL.txt" or "COM1.bin" opens a device where a file was meant: only
+    // the null device named as such is written.
+    if ((IsDeviceName(fullTarget) || HasDeviceStem(fullTarget)) && !IsNullDevice(path)) {
+        FailWriting(path, Reason::DeviceName);
+    }
     TFileHandle existing(::CreateFileW(target.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING,
                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!existing.IsOpen()) {

@@ -401,6 +401,25 @@ const TImageFault ImageFaults[] = {
          "le dossier n'existe pas"},
         {"NameWithWildcard", [](TScene& scene) { return scene / L"a*b.bin"; },
          "le nom n'est pas valide"},
+        // A device's name with an extension opens the device where a file was meant.
+        {"NullDeviceWithExtension", [](TScene& scene) { return scene / L"NUL.txt"; },
+         "le nom désigne un périphérique"},
+        {"SerialPortWithExtensionInLowerCase", [](TScene& scene) { return scene / L"com1.bin"; },
+         "le nom désigne un périphérique"},
+        {"AuxiliaryDeviceWithExtension", [](TScene& scene) { return scene / L"AUX.dat"; },
+         "le nom désigne un périphérique"},
+        {"DeviceNameWithSpaceAndTwoExtensions",
+         [](TScene& scene) { return scene / L"Prn .tar.gz"; }, "le nom désigne un périphérique"},
+        {"SerialPortWithSuperscriptDigit", [](TScene& scene) { return scene / L"COM\u00B9.log"; },
+         "le nom désigne un périphérique"},
+        {"ConsoleAlone", [](TScene&) { return fs::path(L"CON"); },
+         "le nom désigne un périphérique"},
+        {"ConsoleInput", [](TScene&) { return fs::path(L"CONIN$"); },
+         "le nom désigne un périphérique"},
+        {"ConsoleInDeviceNamespace", [](TScene&) { return fs::path(L"\\\\.\\CON"); },
+         "le nom désigne un périphérique"},
+        {"PrinterPortInAFolder", [](TScene& scene) { return scene / L"LPT1"; },
+         "le nom désigne un périphérique"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, TUnwritableImageOnWindows, testing::ValuesIn(ImageFaults), RowName);
