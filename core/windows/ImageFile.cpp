@@ -4,6 +4,7 @@
 #include "FileHandle.h"
 #include "LongPath.h"
 #include "Messages.h"
+#include "StreamWrite.h"
 #include "WindowsErrorText.h"
 
 #include <algorithm>
@@ -50,12 +51,11 @@ DWORD WriteAll(HANDLE file, TImageBytes bytes)
     return 0;
 }
 
-// Writes into the file itself: a device such as NUL, or a disk file that must keep its
-// identity (hard links, a folder where no temporary file can be made). Others may read
-// it meanwhile. A disk file loses what lies past the new image only once the image is
-// written, and is flushed.
+// Writes into the file itself: a disk file that must keep its identity (hard links, a
+// folder where no temporary file can be made). Others may read it meanwhile. It loses
+// what lies past the new image only once the image is written, and is flushed.
 void WriteInPlace(const std::filesystem::path& path, const std::wstring& name, TImageBytes bytes,
-                  bool diskFile, DWORD disposition = OPEN_EXISTING)
+                  DWORD disposition = OPEN_EXISTING)
 {
     TFileHandle file(::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                    disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -65,7 +65,7 @@ void WriteInPlace(const std::filesystem::path& path, const std::wstring& name, T
     if (const DWORD error = WriteAll(file.Get(), bytes)) {
         FailWriting(path, error);
     }
-    if (diskFile && (::SetEndOfFile(file.Get()) == 0 || ::FlushFileBuffers(file.Get()) == 0)) {
+    if (::SetEndOfFile(file.Get()) == 0 || ::FlushFileBuffers(file.Get()) == 0) {
         FailWriting(path, ::GetLastError());
     }
     if (!file.Close()) {
@@ -221,6 +221,11 @@ void WriteImageFile(const std::filesystem::path& path, TImageBytes bytes)
     }
     const std::wstring fullTarget = FullPath(path);
     const std::wstring target = Win32Name(fullTarget);
+    if (IsPipeName(fullTarget)) {
+        // Looking at a pipe first would take the instance its server offers.
+        WriteStream(path, target, bytes);
+        return;
+    }
     // A name such as "NUL.txt" or "COM1.bin" opens a device where a file was meant: only
     // the null device named as such is written.
     if ((IsDeviceName(fullTarget) || HasDeviceStem(fullTarget)) && !IsNullDevice(path)) {
@@ -238,7 +243,7 @@ void WriteImageFile(const std::filesystem::path& path, TImageBytes bytes)
         }
         if (IsLink(target)) {
             // A link to a file still to be made: creating through the link keeps it.
-            WriteInPlace(path, target, bytes, true, OPEN_ALWAYS);
+            WriteInPlace(path, target, bytes, OPEN_ALWAYS);
             return;
         }
         Replace(path, fullTarget, nullptr, bytes);
@@ -247,7 +252,7 @@ void WriteImageFile(const std::filesystem::path& path, TImageBytes bytes)
     if (::GetFileType(existing.Get()) != FILE_TYPE_DISK) {
         // A device is written, never replaced by a plain file.
         existing = TFileHandle();
-        WriteInPlace(path, target, bytes, false);
+        WriteStream(path, target, bytes);
         return;
     }
     BY_HANDLE_FILE_INFORMATION information{};
@@ -270,7 +275,7 @@ void WriteImageFile(const std::filesystem::path& path, TImageBytes bytes)
     }
     if (information.nNumberOfLinks > 1) {
         // Every name of a file with hard links must see the new image.
-        WriteInPlace(path, file, bytes, true);
+        WriteInPlace(path, file, bytes);
         return;
     }
     // Another program that holds the file open without sharing writing or deletion would
@@ -284,11 +289,11 @@ void WriteImageFile(const std::filesystem::path& path, TImageBytes bytes)
         if (error != ERROR_ACCESS_DENIED) {
             FailWriting(path, error);
         }
-        WriteInPlace(path, file, bytes, true);
+        WriteInPlace(path, file, bytes);
         return;
     }
     probe = TFileHandle();
     if (!Replace(path, fullFile, &information, bytes)) {
-        WriteInPlace(path, file, bytes, true);
+        WriteInPlace(path, file, bytes);
     }
 }

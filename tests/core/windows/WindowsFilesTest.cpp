@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -543,6 +544,104 @@ TEST(WritingImageOnWindows, ReplacedFileKeepsItsAttributesAndCreationTime)
                         "attributes were checked";
     }
     EXPECT_EQ(::CompareFileTime(&after.ftCreationTime, &created), 0);
+}
+
+// Pipes --------------------------------------------------------------------------------
+
+// A pipe of this test program's own, so that test programs running side by side never
+// meet.
+std::wstring PipeName(const wchar_t* what)
+{
+    return L"\\\\.\\pipe\\octets-test-" + std::wstring(what) + L"-"
+            + std::to_wstring(::GetCurrentProcessId());
+}
+
+// A pipe server with one instance and buffers of `bufferSize` bytes, reading nothing.
+TFileHandle PipeServer(const std::wstring& name, DWORD bufferSize)
+{
+    return TFileHandle(::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND,
+                                          PIPE_TYPE_BYTE | PIPE_WAIT, 1, bufferSize, bufferSize, 0,
+                                          nullptr));
+}
+
+TBytes Numbered(std::size_t count)
+{
+    TBytes bytes(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 7);
+    }
+    return bytes;
+}
+
+struct TPipeFault {
+    const char* name;
+    DWORD bufferSize;
+    std::size_t imageSize;
+    bool instanceTaken; // another client holds the server's only instance
+    std::string reason;
+};
+
+void PrintTo(const TPipeFault& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TUnwritablePipe : public testing::TestWithParam<TPipeFault> { };
+
+TEST_P(TUnwritablePipe, IsReportedWithoutHanging)
+{
+    const TTimeBound bound(40);
+    const auto& row = GetParam();
+    const std::wstring name = PipeName(L"unread");
+    const TFileHandle server = PipeServer(name, row.bufferSize);
+    ASSERT_TRUE(server.IsOpen()) << "error " << ::GetLastError();
+    TFileHandle otherClient;
+    if (row.instanceTaken) {
+        otherClient = TFileHandle(
+                ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(otherClient.IsOpen()) << "error " << ::GetLastError();
+    }
+    try {
+        WriteByteImage(name, BufferOf(Numbered(row.imageSize)), {});
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Impossible d'écrire le fichier « " + Shown(name) + " » : " + row.reason);
+    }
+}
+
+const TPipeFault PipeFaults[] = {
+        {"ServerNeverReadsThreeBytes", 1, 3, false, "le lecteur ne lit pas"},
+        {"ServerNeverReadsFullList", 4096, static_cast<std::size_t>(MaxValues), false,
+         "le lecteur ne lit pas"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TUnwritablePipe, testing::ValuesIn(PipeFaults), RowName);
+
+// A reader slower than the writer, its buffer one byte, still gets every byte in order.
+TEST(WritingImageOnWindows, PipeIsWrittenToItsReader)
+{
+    const TTimeBound bound(40);
+    const std::wstring name = PipeName(L"read");
+    const TFileHandle server = PipeServer(name, 1);
+    ASSERT_TRUE(server.IsOpen()) << "error " << ::GetLastError();
+    TBytes received;
+    std::thread reader([&] {
+        ::ConnectNamedPipe(server.Get(), nullptr);
+        std::uint8_t byte = 0;
+        DWORD count = 0;
+        while (::ReadFile(server.Get(), &byte, 1, &count, nullptr) != 0 && count == 1) {
+            received.push_back(byte);
+        }
+    });
+    const TBytes image = Numbered(300);
+    try {
+        WriteByteImage(name, BufferOf(image), {});
+    } catch (const EFileError& error) {
+        ADD_FAILURE() << error.what();
+    }
+    reader.join();
+    EXPECT_EQ(received, image);
 }
 
 // Reasons ------------------------------------------------------------------------------
