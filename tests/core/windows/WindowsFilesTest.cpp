@@ -644,6 +644,103 @@ TEST(WritingImageOnWindows, PipeIsWrittenToItsReader)
     EXPECT_EQ(received, image);
 }
 
+// A nearly full disk -----------------------------------------------------------------
+
+// The folder that tests/core/windows/small-drive.sh mounts a 64 KiB file system on and
+// hands to the cases below; empty when they run otherwise.
+std::wstring SmallDriveFolder()
+{
+    const wchar_t* folder = ::_wgetenv(L"OCTETS_SMALL_DRIVE_FOLDER");
+    return folder != nullptr ? folder : L"";
+}
+
+// Writes `file` with `page`-sized pieces until the disk refuses one.
+void WriteUntilFull(HANDLE file, DWORD page)
+{
+    const TBytes piece(page, 'f');
+    DWORD written = 0;
+    while (::WriteFile(file, piece.data(), page, &written, nullptr) != 0 && written == page) {
+    }
+}
+
+// Fills the disk of `folder` up, with the file "filler", but for `spare` bytes.
+void FillUp(const fs::path& folder, std::size_t spare)
+{
+    const auto kept = folder / L"spare";
+    if (spare > 0) {
+        WriteWide(kept, TBytes(spare, 's'));
+    }
+    {
+        const TFileHandle filler = Open(folder / L"filler", GENERIC_WRITE, 0, CREATE_ALWAYS);
+        ASSERT_TRUE(filler.IsOpen());
+        for (const DWORD page : {4096U, 512U, 1U}) {
+            WriteUntilFull(filler.Get(), page);
+        }
+    }
+    if (spare > 0) {
+        ASSERT_NE(::DeleteFileW(Long(kept).c_str()), 0);
+    }
+}
+
+struct TFullDriveCase {
+    const char* name;
+    bool hardLinked;   // written in place; else replaced
+    std::size_t spare; // the room left on the disk
+};
+
+void PrintTo(const TFullDriveCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TImageOnFullDrive : public testing::TestWithParam<TFullDriveCase> { };
+
+// A 4000-byte file written with a 5000-byte image on a disk without room for it.
+TEST_P(TImageOnFullDrive, KeepsTheOldContentWhole)
+{
+    const auto& row = GetParam();
+    const std::wstring drive = SmallDriveFolder();
+    if (drive.empty()) {
+        GTEST_SKIP() << "needs the small file system that tests/core/windows/small-drive.sh "
+                        "mounts (test core.windows_small_drive)";
+    }
+    const fs::path folder = fs::path(drive) / L"case";
+    ASSERT_NE(::CreateDirectoryW(Long(folder).c_str(), nullptr), 0);
+    const struct TRemoved {
+        fs::path folder;
+        ~TRemoved() { RemoveTree(folder); }
+    } removed{folder};
+    const auto path = folder / L"image.bin";
+    const TBytes old(4000, 'o');
+    WriteWide(path, old);
+    if (row.hardLinked) {
+        ASSERT_NE(::CreateHardLinkW(Long(folder / L"other-name.bin").c_str(), Long(path).c_str(),
+                                    nullptr),
+                  0);
+    }
+    FillUp(folder, row.spare);
+    const auto entriesBefore = EntriesOf(folder);
+    try {
+        WriteByteImage(path, BufferOf(Numbered(static_cast<std::size_t>(MaxValues))), {});
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Impossible d'écrire le fichier « " + Shown(path)
+                          + " » : plus de place sur le disque");
+    }
+    EXPECT_EQ(ReadWide(path), old);
+    EXPECT_EQ(EntriesOf(folder), entriesBefore) << "a copy or a temporary file was left";
+}
+
+const TFullDriveCase FullDriveCases[] = {
+        {"HardLinkedFileOnFullDrive", true, 0},
+        // The image fits, the copy of the old content does not.
+        {"HardLinkedFileWithRoomForTheImageOnly", true, 4096},
+        {"ReplacedFileOnFullDrive", false, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(SmallDrive, TImageOnFullDrive, testing::ValuesIn(FullDriveCases), RowName);
+
 // Reasons ------------------------------------------------------------------------------
 
 struct TErrorReason {
