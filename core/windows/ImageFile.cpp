@@ -239,7 +239,7 @@ bool Replace(const std::filesystem::path& path, const std::wstring& fullTarget,
         if (IsMissingFolder(error) || error == ERROR_FILE_NOT_FOUND) {
             FailWriting(path, Reason::FolderNotFound);
         }
-        FailWriting(path, error);
+        FailWriting(path, OpenErrorText(replacement.Name(), error));
     }
     HANDLE file = replacement.File().Get();
     if (const DWORD error = WriteAll(file, bytes)) {
@@ -262,7 +262,7 @@ bool Replace(const std::filesystem::path& path, const std::wstring& fullTarget,
     } else if (::MoveFileExW(replacement.Name().c_str(), target.c_str(),
                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
                == 0) {
-        FailWriting(path, ::GetLastError());
+        FailWriting(path, OpenErrorText(target, ::GetLastError()));
     }
     replacement.Moved();
     return true;
@@ -330,7 +330,7 @@ void WriteImageFile(const std::filesystem::path& path, TImageBytes bytes)
             FailWriting(path, Reason::FolderNotFound);
         }
         if (error != ERROR_FILE_NOT_FOUND) {
-            FailWriting(path, error);
+            FailWriting(path, OpenErrorText(target, error));
         }
         if (IsLink(target)) {
             CreateThroughLink(path, target, bytes);

@@ -68,8 +68,7 @@ bool MarkForDeletion(HANDLE file, bool deleted)
 {
     FILE_DISPOSITION_INFO disposition{};
     disposition.DeleteFile = deleted ? TRUE : FALSE;
-    return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
-                                        sizeof disposition)
+    return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition)
             != 0;
 }
 

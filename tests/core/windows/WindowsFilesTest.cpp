@@ -521,6 +521,27 @@ TEST(WritingImageOnWindows, NulDeviceIsWrittenNotReplaced)
     EXPECT_EQ(EntriesOf(scene.folder.Path()), std::vector<std::wstring>{});
 }
 
+// Wine keeps files on Linux, which takes paths of up to 4095 bytes; its own folders
+// count too. Windows itself takes 32767 characters.
+TEST(WritingImageOnWindows, PathLongerThanTheFileSystemTakesIsTooLong)
+{
+    TScene scene;
+    const fs::path folder = DeepFolder(scene.folder.Path(), 3800);
+    const fs::path path = folder / (std::wstring(250, L'n') + L".bin");
+    if (const TFileHandle probe = Open(path, GENERIC_WRITE, 0, CREATE_NEW); probe.IsOpen()) {
+        GTEST_SKIP() << "this file system takes a path of " << path.native().size()
+                     << " characters";
+    }
+    try {
+        WriteByteImage(path, BufferOf({4, 5, 6}), {});
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Impossible d'écrire le fichier « " + Shown(path) + " » : le nom est trop long");
+    }
+    EXPECT_EQ(EntriesOf(folder), std::vector<std::wstring>{}) << "a temporary file was left";
+}
+
 // ReplaceFileW hands the new file what the old one had.
 TEST(WritingImageOnWindows, ReplacedFileKeepsItsAttributesAndCreationTime)
 {
@@ -614,6 +635,8 @@ const TPipeFault PipeFaults[] = {
         {"ServerNeverReadsThreeBytes", 1, 3, false, "le lecteur ne lit pas"},
         {"ServerNeverReadsFullList", 4096, static_cast<std::size_t>(MaxValues), false,
          "le lecteur ne lit pas"},
+        {"OnlyInstanceTakenByAnother", 4096, 3, true,
+         "aucun programme ne lit à l'autre bout, ou le périphérique est absent"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, TUnwritablePipe, testing::ValuesIn(PipeFaults), RowName);
@@ -764,6 +787,17 @@ TEST_P(TWindowsErrorReason, IsTheFrenchReason)
 
 const TErrorReason ErrorReasons[] = {
         {"DiskFull", ERROR_DISK_FULL, "plus de place sur le disque"},
+        {"HandleDiskFull", ERROR_HANDLE_DISK_FULL, "plus de place sur le disque"},
+        {"DeviceNotFunctioning", ERROR_GEN_FAILURE, "erreur d'entrée-sortie sur le disque"},
+        {"ConsoleWithoutConsole", ERROR_INVALID_HANDLE,
+         "aucun programme ne lit à l'autre bout, ou le périphérique est absent"},
+        {"PipeBusy", ERROR_PIPE_BUSY,
+         "aucun programme ne lit à l'autre bout, ou le périphérique est absent"},
+        {"PipeClosing", ERROR_NO_DATA, "le lecteur a cessé de lire"},
+        {"PipeBroken", ERROR_BROKEN_PIPE, "le lecteur a cessé de lire"},
+        {"PipeNotConnected", ERROR_PIPE_NOT_CONNECTED, "le lecteur a cessé de lire"},
+        {"NetworkAccessDenied", ERROR_NETWORK_ACCESS_DENIED, "accès refusé"},
+        {"DeletePending", ERROR_DELETE_PENDING, "le fichier est utilisé par un autre programme"},
         {"WriteProtectedDisk", ERROR_WRITE_PROTECT, "système de fichiers en lecture seule"},
         {"DriveNotReady", ERROR_NOT_READY, "le lecteur n'est pas prêt"},
         {"UnknownCode", 12345, "erreur système 12345"},
