@@ -101,19 +101,22 @@ DWORD ReserveRoom(HANDLE file, std::uint64_t oldSize, TImageBytes bytes)
 // identity: a file with hard links, or one that may be written but not replaced. The
 // room for the image is reserved and the old content copied first, so that a failure
 // half way can put the old bytes back; where even that fails, the message names the
-// copy. Others may read the file meanwhile.
+// copy.
 void WriteInPlace(const std::filesystem::path& path, const std::wstring& fullFile,
                   TImageBytes bytes)
 {
     const std::wstring name = Win32Name(fullFile);
-    TFileHandle file(::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // A program that holds the file open and shares writing has agreed to others
+    // writing it, as every program on Linux must; one that shares no writing stops this.
+    constexpr DWORD Share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    TFileHandle file(::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, Share, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     // A file the user may write but not read cannot be copied: it is written as it is,
     // its old bytes protected by the reserved room only. Any other failure is one.
     const bool readable = file.IsOpen() || ::GetLastError() != ERROR_ACCESS_DENIED;
     if (!readable) {
-        file = TFileHandle(::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        file = TFileHandle(::CreateFileW(name.c_str(), GENERIC_WRITE, Share, nullptr, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
     }
     if (!file.IsOpen()) {
         FailWriting(path, OpenErrorText(name, ::GetLastError()));

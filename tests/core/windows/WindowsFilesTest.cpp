@@ -6,6 +6,7 @@
 #include "ConvertErrors.h"
 #include "FileHandle.h"
 #include "ListTestFiles.h"
+#include "LongPath.h"
 #include "RowName.h"
 #include "TestFiles.h"
 #include "ValueList.h"
@@ -425,10 +426,19 @@ const TImageFault ImageFaults[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, TUnwritableImageOnWindows, testing::ValuesIn(ImageFaults), RowName);
 
+// How another program holds the old file open while it is written.
+struct THolder {
+    DWORD access;
+    DWORD share;
+};
+
 struct TWritableImage {
     const char* name;
     std::function<fs::path(TScene&)> prepare; // returns the folder to hold the image
     bool oldFile = false;
+    std::wstring fileName = L"image \u00E9t\u00E9 \u65E5\u672C.bin";
+    std::optional<THolder> holder = std::nullopt;
+    bool hardLinked = false; // the old file has a second name, outside the folder
 };
 
 void PrintTo(const TWritableImage& row, std::ostream* out)
@@ -443,14 +453,34 @@ TEST_P(TWritableImageOnWindows, HoldsExactlyTheImage)
     const auto& row = GetParam();
     TScene scene;
     const fs::path folder = row.prepare(scene);
-    const fs::path path = folder / u8"image été 日本.bin";
+    const fs::path path = folder / row.fileName;
     if (row.oldFile) {
         WriteWide(path, BytesOf("a longer old content"));
     }
+    if (row.hardLinked) {
+        ASSERT_NE(::CreateHardLinkW(Long(scene / L"other-name.bin").c_str(), Long(path).c_str(),
+                                    nullptr),
+                  0);
+    }
+    if (row.holder) {
+        Hold(scene, path, row.holder->access, row.holder->share);
+    }
     WriteByteImage(path, BufferOf({4, 5, 6}), {});
+    scene.held.clear();
     EXPECT_EQ(ReadWide(path), (TBytes{4, 5, 6}));
     EXPECT_EQ(EntriesOf(folder), std::vector<std::wstring>{path.filename().native()})
-            << "a temporary file was left";
+            << "a temporary file or a copy was left";
+}
+
+// Another program that shares everything, deletion included, does not stop the writer.
+constexpr THolder WriterSharingEverything{GENERIC_WRITE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE};
+
+// A folder inside the test's own, so that a second name can stand outside it.
+fs::path Subfolder(TScene& scene)
+{
+    fs::create_directory(scene / L"sub");
+    return scene / L"sub";
 }
 
 const TWritableImage WritableImages[] = {
@@ -460,6 +490,14 @@ const TWritableImage WritableImages[] = {
          [](TScene& scene) { return DeepFolder(scene.folder.Path(), 300 - 20); }},
         {"PathOf300CharactersReplaced",
          [](TScene& scene) { return DeepFolder(scene.folder.Path(), 300 - 20); }, true},
+        {"NameOf255CharactersReplaced", [](TScene& scene) { return scene.folder.Path(); }, true,
+         std::wstring(251, L'n') + L".bin"},
+        {"HardLinkedNameOf255CharactersWrittenInPlace", Subfolder, true,
+         std::wstring(251, L'n') + L".bin", std::nullopt, true},
+        {"HeldOpenByWriterSharingEverything", [](TScene& scene) { return scene.folder.Path(); },
+         true, L"image.bin", WriterSharingEverything},
+        {"HardLinkedHeldOpenByWriterSharingEverything", Subfolder, true, L"image.bin",
+         WriterSharingEverything, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, TWritableImageOnWindows, testing::ValuesIn(WritableImages),
@@ -763,6 +801,53 @@ const TFullDriveCase FullDriveCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(SmallDrive, TImageOnFullDrive, testing::ValuesIn(FullDriveCases), RowName);
+
+// Path forms ---------------------------------------------------------------------------
+
+// `start` followed by 50-character folder names up to `length` characters in all.
+std::wstring PathOfLength(const std::wstring& start, std::size_t length)
+{
+    std::wstring path = start;
+    while (path.size() < length) {
+        path += std::wstring(49, L'd') + L"\\";
+    }
+    path.resize(length);
+    path.back() = L'f';
+    return path;
+}
+
+struct TPathForm {
+    const char* name;
+    std::wstring fullPath;
+    std::wstring prefix; // what the name for the file functions puts before it
+    std::size_t kept;    // from where the full path is kept
+};
+
+void PrintTo(const TPathForm& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TWin32Name : public testing::TestWithParam<TPathForm> { };
+
+// Under Wine a long path works in either form, so only the form itself can be checked.
+TEST_P(TWin32Name, TakesTheLongFormOnlyBeyondMaxPath)
+{
+    const auto& row = GetParam();
+    EXPECT_EQ(Win32Name(row.fullPath), row.prefix + row.fullPath.substr(row.kept));
+}
+
+const TPathForm PathForms[] = {
+        {"DrivePathOf259Characters", PathOfLength(L"C:\\", 259), L"", 0},
+        {"DrivePathOf260Characters", PathOfLength(L"C:\\", 260), L"\\\\?\\", 0},
+        {"DrivePathOf300Characters", PathOfLength(L"C:\\", 300), L"\\\\?\\", 0},
+        {"NetworkPathOf300Characters", PathOfLength(L"\\\\server\\share\\", 300), L"\\\\?\\UNC\\",
+         2},
+        {"NetworkPathOf259Characters", PathOfLength(L"\\\\server\\share\\", 259), L"", 0},
+        {"Device", L"\\\\.\\NUL", L"", 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TWin32Name, testing::ValuesIn(PathForms), RowName);
 
 // Reasons ------------------------------------------------------------------------------
 
