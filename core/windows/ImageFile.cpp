@@ -106,8 +106,8 @@ void WriteInPlace(const std::filesystem::path& path, const std::wstring& fullFil
                   TImageBytes bytes)
 {
     const std::wstring name = Win32Name(fullFile);
-    // A program that holds the file open and shares writing has agreed to others
-    // writing it, as every program on Linux must; one that shares no writing stops this.
+    // A program that holds the file open sharing writing lets others write it, as any
+    // program may on Linux; one that shares no writing is not overruled.
     constexpr DWORD Share = FILE_SHARE_READ | FILE_SHARE_WRITE;
     TFileHandle file(::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, Share, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
