@@ -494,6 +494,13 @@ const TWritableImage WritableImages[] = {
          std::wstring(251, L'n') + L".bin"},
         {"HardLinkedNameOf255CharactersWrittenInPlace", Subfolder, true,
          std::wstring(251, L'n') + L".bin", std::nullopt, true},
+        // Names that only look like a device's.
+        {"NameStartingWithDeviceName", [](TScene& scene) { return scene.folder.Path(); }, false,
+         L"CONSOLE.txt"},
+        {"SerialPortNumberTen", [](TScene& scene) { return scene.folder.Path(); }, false,
+         L"COM10.bin"},
+        {"DeviceNameAsExtension", [](TScene& scene) { return scene.folder.Path(); }, true,
+         L"image.NUL"},
         {"HeldOpenByWriterSharingEverything", [](TScene& scene) { return scene.folder.Path(); },
          true, L"image.bin", WriterSharingEverything},
         {"HardLinkedHeldOpenByWriterSharingEverything", Subfolder, true, L"image.bin",
