@@ -65,6 +65,53 @@ TEST(ReadingFaults, ReadErrorPartWayIsReported)
     EXPECT_EQ(result, 0);
 }
 
+// The files of /proc say their size is 0 whatever they hold: they are read to their
+// end, so that a list that is none is refused by its first word, not taken for empty.
+struct TSizelessFile {
+    const char* name;
+    std::string path;
+    std::string firstWord; // what the conversion error shows; empty: the file is one number
+};
+
+// Test output names the row rather than dumping its fields.
+void PrintTo(const TSizelessFile& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TSizelessList : public testing::TestWithParam<TSizelessFile> { };
+
+TEST_P(TSizelessList, IsReadToItsEnd)
+{
+    const auto& row = GetParam();
+    struct stat status { };
+    if (::stat(row.path.c_str(), &status) != 0 || status.st_size != 0) {
+        GTEST_SKIP() << row.path << " is missing or says its size";
+    }
+    TValueBuffer buffer;
+    try {
+        ReadValueList(row.path, buffer, {});
+        EXPECT_TRUE(row.firstWord.empty()) << "read as " << buffer.count << " values";
+    } catch (const EConvertError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "'" + row.firstWord + "' n'est pas une valeur entière correcte");
+    }
+    if (row.firstWord.empty()) {
+        const TBytes text = ReadFileBytes(row.path);
+        const long number = std::stol(std::string(text.begin(), text.end()));
+        ASSERT_EQ(buffer.count, 1);
+        EXPECT_EQ(buffer.values[0], static_cast<std::uint8_t>(number));
+    }
+}
+
+const TSizelessFile SizelessFiles[] = {
+        {"ProcessStatus", "/proc/self/status", "Name:"},
+        {"ProcessorInfo", "/proc/cpuinfo", "processor"},
+        {"OneNumber", "/proc/sys/kernel/ngroups_max", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TSizelessList, testing::ValuesIn(SizelessFiles), RowName);
+
 // A file the writer may not write, or must not: refused, with everything left as it
 // was. (A write-protected file of another user: WritingImageSafely.)
 struct TRefusedFile {
