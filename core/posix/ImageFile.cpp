@@ -80,19 +80,36 @@ std::string Joined(const std::string& folder, const std::string& name)
     return folder.ends_with('/') ? folder + name : folder + "/" + name;
 }
 
-// In a sticky folder that everybody may write into, a file or link that belongs
-// neither to the user nor to the folder's owner may have been put there by anyone to
-// catch a privileged writer. Such a file is refused and such a link not followed, as
-// the kernel does when fs.protected_regular and fs.protected_symlinks are set; here
-// always, whatever the machine's settings.
-bool MayBePlanted(int folder, uid_t owner)
+// Whether everybody may write into `folder` but only owners may take names out of it, as
+// /tmp; `owner` is set to the folder's owner. A folder that cannot be asked counts as one.
+bool IsSharedSticky(int folder, uid_t& owner)
 {
     struct stat status { };
     if (::fstat(folder, &status) != 0) {
+        owner = static_cast<uid_t>(-1);
         return true;
     }
-    const bool shared = (status.st_mode & S_ISVTX) != 0 && (status.st_mode & S_IWOTH) != 0;
-    return shared && owner != ::geteuid() && owner != status.st_uid;
+    owner = status.st_uid;
+    return (status.st_mode & S_ISVTX) != 0 && (status.st_mode & S_IWOTH) != 0;
+}
+
+// In such a folder, a file or link that belongs neither to the user nor to the folder's
+// owner may have been put there by anyone to catch a privileged writer. Such a file is
+// refused and such a link not followed, as the kernel does when fs.protected_regular and
+// fs.protected_symlinks are set; here always, whatever the machine's settings.
+bool MayBePlanted(int folder, uid_t owner)
+{
+    uid_t folderOwner = 0;
+    return IsSharedSticky(folder, folderOwner) && owner != ::geteuid() && owner != folderOwner;
+}
+
+// There too, another name of a file may be a hard link that another user made to a file
+// of the writer's own, to have it overwritten: what fs.protected_hardlinks forbids where
+// it is set. A file with other names is refused there, whatever the settings.
+bool MayBePlantedLink(int folder, const struct stat& file)
+{
+    uid_t folderOwner = 0;
+    return S_ISREG(file.st_mode) && file.st_nlink > 1 && IsSharedSticky(folder, folderOwner);
 }
 
 // Moves `place` to what the symbolic link at it names; leaves it as it was when no link
@@ -306,13 +323,22 @@ void WriteInPlace(const TPlace& place, TFileDescriptor file, const struct stat& 
     TOldContentCopy copy;
     if (status.st_size > 0) {
         // A file the user may write but not read cannot be copied: it is written as
-        // it is, its old bytes unprotected.
+        // it is, its old bytes unprotected. Any other failure to open it (no descriptor
+        // left, no memory) stops the write before anything changes.
         const TFileDescriptor reader(
                 ::openat(place.folder.Get(), place.name.c_str(),
                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-        struct stat readerStatus { };
-        if (reader.IsOpen() && ::fstat(reader.Get(), &readerStatus) == 0
-            && readerStatus.st_dev == status.st_dev && readerStatus.st_ino == status.st_ino) {
+        if (!reader.IsOpen() && errno != EACCES) {
+            FailWriting(path, errno);
+        }
+        if (reader.IsOpen()) {
+            struct stat readerStatus { };
+            if (::fstat(reader.Get(), &readerStatus) != 0) {
+                FailWriting(path, errno);
+            }
+            if (readerStatus.st_dev != status.st_dev || readerStatus.st_ino != status.st_ino) {
+                FailWriting(path, EBUSY); // another file took the name meanwhile
+            }
             if (const int error = copy.Make(place.folder.Get(), place.folderShown, place.name,
                                             reader.Get(), status.st_size)) {
                 FailWriting(path, error);
@@ -386,8 +412,9 @@ void WriteImageFile(const std::filesystem::path& image, TImageBytes bytes)
             FailWriting(path, errno);
         }
         const bool regular = S_ISREG(status.st_mode);
-        if ((regular || S_ISFIFO(status.st_mode))
-            && MayBePlanted(place.folder.Get(), status.st_uid)) {
+        if (((regular || S_ISFIFO(status.st_mode))
+             && MayBePlanted(place.folder.Get(), status.st_uid))
+            || MayBePlantedLink(place.folder.Get(), status)) {
             FailWriting(path, EACCES);
         }
         if (!regular) {

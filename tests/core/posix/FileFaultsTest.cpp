@@ -19,10 +19,12 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -176,6 +178,18 @@ const TRefusedFile RefusedFiles[] = {
              const auto link = f / "shared/image.bin";
              fs::create_symlink(kept, link);
              GiveToNobody(link);
+             return link;
+         },
+         false},
+        // What fs.protected_hardlinks guards: a hard link that another user made in a
+        // shared sticky folder to a private file of the writer's own.
+        {"HardLinkPlantedInSharedFolder",
+         [](const TTempFolder& f, std::string& kept) {
+             kept = OldImageIn(f, "private", fs::perms(0700), fs::perms(0600));
+             fs::create_directory(f / "shared");
+             fs::permissions(f / "shared", fs::perms(01777));
+             const auto link = f / "shared/image.bin";
+             fs::create_hard_link(kept, link);
              return link;
          },
          false},
@@ -404,6 +418,96 @@ TEST(WritingImageSafely, OldContentThatCannotBePutBackIsKeptAndNamed)
     EXPECT_TRUE(copy.starts_with(folder / "image.bin.ancien-")) << copy;
     EXPECT_EQ(ReadFileBytes(copy), old);
 }
+
+// Leaves this process `count` descriptors to open: every number below them is taken and
+// the soft limit set just above them. False when that failed.
+bool LeaveFreeDescriptors(int count)
+{
+    int highest = -1;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        highest = std::max(highest, std::stoi(entry.path().filename().string()));
+    }
+    for (;;) {
+        const int taken = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (taken < 0) {
+            return false;
+        }
+        if (taken > highest) {
+            ::close(taken);
+            break;
+        }
+    }
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        return false;
+    }
+    limit.rlim_cur = static_cast<rlim_t>(highest + 1 + count);
+    return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
+// Any open of an in-place write may be the one that finds no descriptor left; taking
+// that for "may be written but not read" would write without a copy. Shortening the file
+// fails too, so that a write without a copy shows as lost bytes.
+struct TDescriptorsLeft {
+    const char* name;
+    int count;
+};
+
+// Test output names the row rather than dumping its fields.
+void PrintTo(const TDescriptorsLeft& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TFewDescriptors : public testing::TestWithParam<TDescriptorsLeft> { };
+
+TEST_P(TFewDescriptors, NeverLoseTheOldContent)
+{
+    TTempFolder folder;
+    const auto path = folder / "image.bin";
+    const TBytes old = BytesOf(std::string(3000, 'o'));
+    WriteFileBytes(path, old);
+    fs::create_hard_link(path, folder / "other-name.bin");
+    enum : int { OldKept = 0, CopyNamed = 1, Written = 2, Lost = 3, WrongCopy = 4 };
+    const int result = RunInChild([&] {
+        if (!FailSystemCalls({SYS_ftruncate}, EIO) || !LeaveFreeDescriptors(GetParam().count)) {
+            return 10;
+        }
+        std::string message;
+        try {
+            WriteByteImage(path, BufferOf({4, 5}), {});
+        } catch (const EFileError& error) {
+            message = error.what();
+        }
+        rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        if (message.empty()) {
+            return static_cast<int>(Written);
+        }
+        std::cout << message << "\n";
+        if (ReadFileBytes(path) == old) {
+            return static_cast<int>(OldKept);
+        }
+        const std::string keptIn = "son ancien contenu est gardé dans « ";
+        const auto named = message.find(keptIn);
+        if (named == std::string::npos) {
+            return static_cast<int>(Lost);
+        }
+        const std::string copy =
+                message.substr(named + keptIn.size(), message.size() - named - keptIn.size() - 3);
+        return ReadFileBytes(copy) == old ? static_cast<int>(CopyNamed)
+                                          : static_cast<int>(WrongCopy);
+    });
+    EXPECT_TRUE(result == OldKept || result == CopyNamed) << "outcome " << result;
+}
+
+const TDescriptorsLeft FewDescriptors[] = {
+        {"None", 0}, {"One", 1}, {"Two", 2}, {"Three", 3}, {"Four", 4}, {"Five", 5}, {"Six", 6},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TFewDescriptors, testing::ValuesIn(FewDescriptors), RowName);
 
 // Where a replacement cannot be what the old file was, the file is written in place:
 // the same file, every name, right and attribute of it kept.
