@@ -12,10 +12,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <string>
+#include <string_view>
 
 // Everything after the first look-up of the path works from descriptors: the folder is
 // opened once, and the name is looked up in it without following a link, so that
@@ -204,6 +207,14 @@ mode_t CurrentUmask()
     return mask;
 }
 
+// Whether `folder`, a descriptor opened with O_PATH, has a default ACL. It is asked
+// through /proc, since no call takes such a descriptor; without /proc, it has none.
+bool HasDefaultAcl(int folder)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(folder);
+    return ::getxattr(self.c_str(), "system.posix_acl_default", nullptr, 0) > 0;
+}
+
 // Makes a rename or a new name durable. A folder that cannot be flushed loses nothing
 // that the rename has not already made visible, so failures are ignored.
 void FlushFolder(int folder)
@@ -233,8 +244,12 @@ bool CreateFile(const TPlace& place, TImageBytes bytes, const std::string& path)
     if (const int error = file.CreationError()) {
         FailWriting(path, error);
     }
-    // A named temporary file was made private; an unnamed one got the umask already.
-    if (::fchmod(file.File().Get(), NewFileMode & ~CurrentUmask()) != 0) {
+    // The file is to have the rights any program's new file gets there. Where the folder
+    // has a default ACL, the kernel gave the file that ACL and left the umask out, as it
+    // does for open(O_CREAT): a mode set now would narrow it. Elsewhere the mode is set
+    // to what the umask leaves, whichever way the file was made.
+    if (!HasDefaultAcl(place.folder.Get())
+        && ::fchmod(file.File().Get(), NewFileMode & ~CurrentUmask()) != 0) {
         FailWriting(path, errno);
     }
     if (const int error = Complete(file, bytes)) {
@@ -253,6 +268,16 @@ bool CreateFile(const TPlace& place, TImageBytes bytes, const std::string& path)
     return true;
 }
 
+// The extended attributes a replacement takes over: all that the system's own list
+// (/etc/xattr.conf) lets a copy take, but the file capabilities. Those grant privileges
+// to the bytes they were set on; the kernel drops them whenever a file is written, and
+// the new bytes must not have them either.
+int IsAttributeCopied(const char* name, struct error_context* context)
+{
+    return std::string_view(name) != "security.capability"
+            && ::attr_copy_check_permissions(name, context) != 0;
+}
+
 // Gives `to` the access rights (ACL included), extended attributes, owner and group of
 // `from`, with the libraries made for it. Returns false where any of them cannot be.
 bool CopyRights(int from, const struct stat& old, int to, const std::string& path)
@@ -261,7 +286,7 @@ bool CopyRights(int from, const struct stat& old, int to, const std::string& pat
     if (::fchown(to, old.st_uid, old.st_gid) != 0) {
         return false;
     }
-    if (::attr_copy_fd(path.c_str(), from, path.c_str(), to, nullptr, nullptr) != 0) {
+    if (::attr_copy_fd(path.c_str(), from, path.c_str(), to, IsAttributeCopied, nullptr) != 0) {
         return false;
     }
     if (::perm_copy_fd(path.c_str(), from, path.c_str(), to, nullptr) != 0) {
@@ -280,8 +305,10 @@ bool ReplaceFile(const TPlace& place, int old, const struct stat& status, TImage
 {
     TTemporaryFile file(place.folder.Get(), place.name, PrivateMode);
     if (const int error = file.CreationError()) {
-        if (error == EACCES || error == EPERM) {
-            return false; // a folder closed to us may still hold a file open to us
+        // A folder closed to us may still hold a file open to us, and a read-only one a
+        // file mounted on its own, writable.
+        if (error == EACCES || error == EPERM || error == EROFS) {
+            return false;
         }
         FailWriting(path, error);
     }
@@ -297,7 +324,7 @@ bool ReplaceFile(const TPlace& place, int old, const struct stat& status, TImage
         FailWriting(path, errno);
     }
     if (const int error = file.Replace()) {
-        if (error == EXDEV || error == EBUSY) {
+        if (error == EXDEV || error == EBUSY || error == EROFS) {
             return false; // a file mounted on its own cannot be renamed over
         }
         FailWriting(path, error);
