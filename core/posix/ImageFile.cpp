@@ -10,7 +10,9 @@
 #include <acl/libacl.h>
 #include <attr/libattr.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -215,6 +217,18 @@ bool HasDefaultAcl(int folder)
     return ::getxattr(self.c_str(), "system.posix_acl_default", nullptr, 0) > 0;
 }
 
+// Whether `folder` is append-only (chattr +a): names may be added to it but never taken
+// out, so neither a replacement's temporary name nor a copy's name could go again. A
+// folder that cannot be asked (not readable, no such flags) counts as an ordinary one.
+bool IsAppendOnly(int folder)
+{
+    const TFileDescriptor opened(
+            ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+    int flags = 0;
+    return opened.IsOpen() && ::ioctl(opened.Get(), FS_IOC_GETFLAGS, &flags) == 0
+            && (flags & FS_APPEND_FL) != 0;
+}
+
 // Makes a rename or a new name durable. A folder that cannot be flushed loses nothing
 // that the rename has not already made visible, so failures are ignored.
 void FlushFolder(int folder)
@@ -261,9 +275,9 @@ bool CreateFile(const TPlace& place, TImageBytes bytes, const std::string& path)
         }
         FailWriting(path, error);
     }
-    if (file.File().Close() != 0) {
-        FailWriting(path, errno);
-    }
+    // The bytes were flushed before the file got its name: a failing close cannot undo
+    // that, and saying the write failed would not be true.
+    file.File().Close();
     FlushFolder(place.folder.Get());
     return true;
 }
@@ -329,9 +343,9 @@ bool ReplaceFile(const TPlace& place, int old, const struct stat& status, TImage
         }
         FailWriting(path, error);
     }
-    if (file.File().Close() != 0) {
-        FailWriting(path, errno);
-    }
+    // The bytes were flushed before the file got its name: a failing close cannot undo
+    // that, and saying the write failed would not be true.
+    file.File().Close();
     FlushFolder(place.folder.Get());
     return true;
 }
@@ -340,7 +354,7 @@ bool ReplaceFile(const TPlace& place, int old, const struct stat& status, TImage
 // The new size is reserved and the old content copied first, so that a failure half
 // way can put the old bytes back.
 void WriteInPlace(const TPlace& place, TFileDescriptor file, const struct stat& status,
-                  TImageBytes bytes, const std::string& path)
+                  TImageBytes bytes, const std::string& path, bool copyBesideTheFile)
 {
     const auto size = static_cast<off_t>(bytes.size());
     if (size > status.st_size && ::fallocate(file.Get(), FALLOC_FL_KEEP_SIZE, 0, size) != 0
@@ -367,7 +381,7 @@ void WriteInPlace(const TPlace& place, TFileDescriptor file, const struct stat& 
                 FailWriting(path, EBUSY); // another file took the name meanwhile
             }
             if (const int error = copy.Make(place.folder.Get(), place.folderShown, place.name,
-                                            reader.Get(), status.st_size)) {
+                                            reader.Get(), status.st_size, copyBesideTheFile)) {
                 FailWriting(path, error);
             }
         }
@@ -397,8 +411,12 @@ void WriteInPlace(const TPlace& place, TFileDescriptor file, const struct stat& 
         }
         FailWriting(path, error);
     }
-    if (file.Close() != 0) {
-        FailWriting(path, errno);
+    // Flushed already: a failing close changes nothing of what the file holds.
+    file.Close();
+    // The copy's name goes again; where it cannot, the user learns where it stays.
+    if (copy.Exists() && copy.Remove() != 0) {
+        copy.Keep();
+        throw EFileError(WrittenOldContentLeftMessage(path, copy.Shown()));
     }
 }
 
@@ -452,9 +470,12 @@ void WriteImageFile(const std::filesystem::path& image, TImageBytes bytes)
             }
             return;
         }
-        // Every name of a file with hard links must see the new image.
-        if (status.st_nlink > 1 || !ReplaceFile(place, file.Get(), status, bytes, path)) {
-            WriteInPlace(place, std::move(file), status, bytes, path);
+        // Every name of a file with hard links must see the new image. An append-only
+        // folder would keep any name made in it for good.
+        const bool appendOnly = IsAppendOnly(place.folder.Get());
+        if (status.st_nlink > 1 || appendOnly
+            || !ReplaceFile(place, file.Get(), status, bytes, path)) {
+            WriteInPlace(place, std::move(file), status, bytes, path, !appendOnly);
         }
         return;
     }

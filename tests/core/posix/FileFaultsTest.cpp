@@ -10,9 +10,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <linux/fs.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -749,6 +751,175 @@ TEST(WritingImageSafely, WritableFileInReadOnlyMountIsWrittenInPlace)
     EXPECT_TRUE(fs::is_empty(temporary)) << "a copy of the old content was left";
     EXPECT_EQ(EntriesOf(real), std::vector<std::string>{"image.bin"});
 }
+
+// Sets or clears the append-only flag (chattr +a) of `folder`; false where that failed.
+bool SetAppendOnly(const std::string& folder, bool appendOnly)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int flags = 0;
+    bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = appendOnly ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return done;
+}
+
+// An append-only folder never lets a name go: the image is written without making a
+// name that would stay there.
+struct TAppendOnlyCase {
+    const char* name;
+    bool hardLinked;
+};
+
+// Test output names the row rather than dumping its fields.
+void PrintTo(const TAppendOnlyCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TAppendOnlyFolder : public testing::TestWithParam<TAppendOnlyCase> { };
+
+TEST_P(TAppendOnlyFolder, IsWrittenWithNothingLeft)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to make a folder append-only";
+    }
+    TTempFolder folder;
+    const auto place = folder / "place";
+    fs::create_directory(place);
+    const std::string path = place + "/image.bin";
+    WriteFileBytes(path, BytesOf("old"));
+    if (GetParam().hardLinked) {
+        fs::create_hard_link(path, place + "/other-name.bin");
+    }
+    const auto temporary = folder / "tmp";
+    fs::create_directory(temporary);
+    const auto entriesBefore = EntriesOf(place);
+    if (!SetAppendOnly(place, true)) {
+        GTEST_SKIP() << "no append-only folders here: " << std::strerror(errno);
+    }
+    // Cleared before the test folder goes, which could not be emptied otherwise.
+    struct TCleared {
+        std::string folder;
+        ~TCleared() { SetAppendOnly(folder, false); }
+    } cleared{place};
+    const int result = RunInChild([&] {
+        ::setenv("TMPDIR", temporary.c_str(), 1);
+        try {
+            WriteByteImage(path, BufferOf({4, 5}), {});
+        } catch (const EFileError& error) {
+            std::cout << error.what() << "\n";
+            return 1;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFileBytes(path), (TBytes{4, 5}));
+    EXPECT_EQ(EntriesOf(place), entriesBefore) << "a name was left in the folder";
+    EXPECT_TRUE(fs::is_empty(temporary)) << "a copy of the old content was left";
+}
+
+const TAppendOnlyCase AppendOnlyCases[] = {
+        {"PlainFile", false},
+        {"HardLinkedFile", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TAppendOnlyFolder, testing::ValuesIn(AppendOnlyCases), RowName);
+
+// A fault that leaves the image written, or a feature missing that the writer can do
+// without: the image is written, nothing is left, and what could not be cleaned up is
+// named.
+enum class TTarget { NewFile, Plain, HardLinked };
+
+struct TToleratedFault {
+    const char* name;
+    TTarget target;
+    std::function<bool()> cause; // run in the child before writing; false: could not
+    bool copyLeft = false;       // the copy of the old content stays, and is named
+};
+
+// Test output names the row rather than dumping its fields.
+void PrintTo(const TToleratedFault& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TFaultAroundWriting : public testing::TestWithParam<TToleratedFault> { };
+
+TEST_P(TFaultAroundWriting, LeavesTheImageWrittenAndSaysWhatIsLeft)
+{
+    const auto& row = GetParam();
+    TTempFolder folder;
+    const auto path = folder / "image.bin";
+    const TBytes old = BytesOf(std::string(3000, 'o'));
+    const TBytes image = Counting(MaxValues); // more than the old bytes: room is reserved
+    std::vector<std::string> expected{"image.bin"};
+    if (row.target != TTarget::NewFile) {
+        WriteFileBytes(path, old);
+    }
+    if (row.target == TTarget::HardLinked) {
+        fs::create_hard_link(path, folder / "other-name.bin");
+        expected.push_back("other-name.bin");
+    }
+    const int result = RunInChild([&] {
+        if (!row.cause()) {
+            return 10;
+        }
+        try {
+            WriteByteImage(path, BufferOf(image), {});
+        } catch (const EFileError& error) {
+            const std::string message = error.what();
+            std::cout << message << "\n";
+            const std::string start = "Le fichier « " + path
+                    + " » est écrit, mais la copie de son ancien contenu reste dans « ";
+            if (!row.copyLeft || !message.starts_with(start) || !message.ends_with(" »")
+                || !message.starts_with(start + path + ".ancien-")) {
+                return 1;
+            }
+            const std::string copy =
+                    message.substr(start.size(), message.size() - start.size() - 3);
+            return ReadFileBytes(copy) == old ? 0 : 3;
+        }
+        return row.copyLeft ? 2 : 0;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFileBytes(path), image);
+    auto entries = EntriesOf(folder.Path());
+    if (row.copyLeft) {
+        std::erase_if(entries, [](const std::string& name) {
+            return name.starts_with("image.bin.ancien-");
+        });
+    }
+    EXPECT_EQ(entries, expected);
+}
+
+const TToleratedFault FaultsAroundWriting[] = {
+        // Once the flushed file has its name, close() cannot undo anything.
+        {"CloseFailsAfterReplacing", TTarget::Plain,
+         [] { return FailSystemCalls({SYS_close}, EIO); }},
+        {"CloseFailsAfterCreating", TTarget::NewFile,
+         [] { return FailSystemCalls({SYS_close}, EIO); }},
+        {"CloseFailsAfterWritingInPlace", TTarget::HardLinked,
+         [] { return FailSystemCalls({SYS_close}, EIO); }},
+        {"CopyCannotBeRemoved", TTarget::HardLinked,
+         [] {
+             return FailSystemCalls({SYS_unlinkat, SYS_unlink}, EIO);
+         },
+         true},
+        // File systems that lack a feature the writer uses where it can.
+        {"NoRoomReservationInPlace", TTarget::HardLinked,
+         [] { return FailSystemCalls({SYS_fallocate}, EOPNOTSUPP); }},
+        {"NoUnnamedFilesReplacing", TTarget::Plain, [] { return FailUnnamedFiles(EOPNOTSUPP); }},
+        {"NoUnnamedFilesCreating", TTarget::NewFile, [] { return FailUnnamedFiles(EOPNOTSUPP); }},
+        {"NoUnnamedFilesInPlace", TTarget::HardLinked, [] { return FailUnnamedFiles(EOPNOTSUPP); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TFaultAroundWriting, testing::ValuesIn(FaultsAroundWriting),
+                         RowName);
 
 // A FIFO whose reader misbehaves: the write ends with a message, never a hang or the
 // death of the program.
