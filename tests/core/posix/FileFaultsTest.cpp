@@ -17,8 +17,10 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -117,6 +119,89 @@ const TSizelessFile SizelessFiles[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, TSizelessList, testing::ValuesIn(SizelessFiles), RowName);
+
+// Faults whose system error codes have words of their own, not "erreur système N".
+struct TWordedFault {
+    const char* name;
+    // Run in the child that reads or writes; returns the path. What it opens stays open
+    // until the child ends.
+    std::function<std::string(const TTempFolder&)> prepare;
+    bool asList; // else written as the image
+    std::string reason;
+};
+
+// Test output names the row rather than dumping its fields.
+void PrintTo(const TWordedFault& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TFaultInWords : public testing::TestWithParam<TWordedFault> { };
+
+TEST_P(TFaultInWords, HasItsReasonInWords)
+{
+    const auto& row = GetParam();
+    TTempFolder folder;
+    const int result = RunInChild([&] {
+        ::signal(SIGIO, SIG_IGN); // what breaking a lease sends its holder
+        const std::string path = row.prepare(folder);
+        if (path.empty()) {
+            return 10;
+        }
+        try {
+            if (row.asList) {
+                TValueBuffer buffer;
+                ReadValueList(path, buffer, {});
+            } else {
+                WriteByteImage(path, BufferOf({4, 5}), {});
+            }
+        } catch (const EFileError& error) {
+            const std::string start = row.asList ? "Impossible d'ouvrir la liste de valeurs « "
+                                                 : "Impossible d'écrire le fichier « ";
+            std::cout << error.what() << std::endl; // flushed: the child ends with _exit
+            return std::string(error.what()) == start + path + " » : " + row.reason ? 0 : 1;
+        }
+        return 2;
+    });
+    if (result == 10) {
+        GTEST_SKIP() << "the fault cannot be made here";
+    }
+    EXPECT_EQ(result, 0);
+}
+
+// Makes a file that this process holds a lease on, of the given kind; returns its path,
+// or an empty text when no lease could be taken.
+std::string LeasedFile(const TTempFolder& folder, int kind)
+{
+    const std::string path = folder / "leased.txt";
+    WriteFileBytes(path, BytesOf("1 2\n"));
+    const int fd = ::open(path.c_str(), (kind == F_WRLCK ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    return fd >= 0 && ::fcntl(fd, F_SETLEASE, kind) == 0 ? path : std::string();
+}
+
+std::string BoundSocket(const TTempFolder& folder)
+{
+    const std::string path = folder / "socket";
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    return fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0
+            ? path
+            : std::string();
+}
+
+const TWordedFault WordedFaults[] = {
+        {"ListLeasedByAnotherProgram", [](const TTempFolder& f) { return LeasedFile(f, F_WRLCK); },
+         true, "le fichier est utilisé par un autre programme"},
+        {"ImageLeasedByAnotherProgram", [](const TTempFolder& f) { return LeasedFile(f, F_RDLCK); },
+         false, "le fichier est utilisé par un autre programme"},
+        {"SocketAsList", BoundSocket, true, "ce n'est pas un fichier ordinaire"},
+        {"ProcessNameAsImage", [](const TTempFolder&) { return std::string("/proc/self/comm"); },
+         false, "ce n'est pas un fichier ordinaire"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TFaultInWords, testing::ValuesIn(WordedFaults), RowName);
 
 // A file the writer may not write, or must not: refused, with everything left as it
 // was. (A write-protected file of another user: WritingImageSafely.)
@@ -490,7 +575,7 @@ TEST_P(TFewDescriptors, NeverLoseTheOldContent)
         if (message.empty()) {
             return static_cast<int>(Written);
         }
-        std::cout << message << "\n";
+        std::cout << message << std::endl;
         if (ReadFileBytes(path) == old) {
             return static_cast<int>(OldKept);
         }
@@ -737,7 +822,7 @@ TEST(WritingImageSafely, WritableFileInReadOnlyMountIsWrittenInPlace)
         try {
             WriteByteImage(path, BufferOf({4, 5}), {});
         } catch (const EFileError& error) {
-            std::cout << error.what() << "\n";
+            std::cout << error.what() << std::endl;
             return 1;
         }
         return 0;
@@ -812,7 +897,7 @@ TEST_P(TAppendOnlyFolder, IsWrittenWithNothingLeft)
         try {
             WriteByteImage(path, BufferOf({4, 5}), {});
         } catch (const EFileError& error) {
-            std::cout << error.what() << "\n";
+            std::cout << error.what() << std::endl;
             return 1;
         }
         return 0;
@@ -873,7 +958,7 @@ TEST_P(TFaultAroundWriting, LeavesTheImageWrittenAndSaysWhatIsLeft)
             WriteByteImage(path, BufferOf(image), {});
         } catch (const EFileError& error) {
             const std::string message = error.what();
-            std::cout << message << "\n";
+            std::cout << message << std::endl;
             const std::string start = "Le fichier « " + path
                     + " » est écrit, mais la copie de son ancien contenu reste dans « ";
             if (!row.copyLeft || !message.starts_with(start) || !message.ends_with(" »")
