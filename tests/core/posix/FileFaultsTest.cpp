@@ -44,6 +44,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Closes a descriptor the test opened, on every path.
+struct TFileDescriptorOwner {
+    explicit TFileDescriptorOwner(int descriptor)
+        : fd(descriptor)
+    {
+    }
+    TFileDescriptorOwner(const TFileDescriptorOwner&) = delete;
+    TFileDescriptorOwner& operator=(const TFileDescriptorOwner&) = delete;
+    ~TFileDescriptorOwner()
+    {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    int fd;
+};
+
 // The reader must never take a failing read for the end of the list: the values read
 // so far would make a shorter image that looks complete.
 TEST(ReadingFaults, ReadErrorPartWayIsReported)
@@ -207,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TFaultInWords, testing::ValuesIn(WordedFaults), 
 // was. (A write-protected file of another user: WritingImageSafely.)
 struct TRefusedFile {
     const char* name;
-    // Returns the path to write; `kept` is a file whose content must stay "old".
+    // Returns the path to write; `kept` is a file whose content must stay "old", if any.
     std::function<std::string(const TTempFolder&, std::string& kept)> prepare;
     bool asNobody;
 };
@@ -230,8 +247,17 @@ TEST_P(TRefusedImage, IsAccessDeniedAndKeepsTheOldFile)
     std::string kept;
     const std::string path = row.prepare(folder, kept);
     const auto entriesBefore = EntriesOf(fs::path(path).parent_path());
+    // A FIFO gets a reader, so that only the refusal can stop the write.
+    const TFileDescriptorOwner reader(
+            fs::is_fifo(path) ? ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1);
     EXPECT_EQ(WriteDeniedInChild(path, row.asNobody), 0);
-    EXPECT_EQ(ReadFileBytes(kept), BytesOf("old"));
+    if (!kept.empty()) {
+        EXPECT_EQ(ReadFileBytes(kept), BytesOf("old"));
+    }
+    if (reader.fd >= 0) {
+        char byte = 0;
+        EXPECT_LE(::read(reader.fd, &byte, 1), 0) << "bytes reached the FIFO";
+    }
     EXPECT_EQ(EntriesOf(fs::path(path).parent_path()), entriesBefore);
 }
 
@@ -268,6 +294,17 @@ const TRefusedFile RefusedFiles[] = {
              fs::create_symlink(kept, link);
              GiveToNobody(link);
              return link;
+         },
+         false},
+        // What fs.protected_fifos guards: root writing a FIFO another user put there.
+        {"FifoPlantedInSharedFolder",
+         [](const TTempFolder& f, std::string&) {
+             fs::create_directory(f / "shared");
+             fs::permissions(f / "shared", fs::perms(01777));
+             const auto fifo = f / "shared/fifo";
+             EXPECT_TRUE(MakeFifo(fifo));
+             GiveToNobody(fifo);
+             return fifo;
          },
          false},
         // What fs.protected_hardlinks guards: a hard link that another user made in a
@@ -344,15 +381,6 @@ public:
     }
 
 private:
-    struct TFileDescriptorOwner {
-        explicit TFileDescriptorOwner(int descriptor)
-            : fd(descriptor)
-        {
-        }
-        ~TFileDescriptorOwner() { ::close(fd); }
-        int fd;
-    };
-
     fs::path folder_;
     bool mounted_ = false;
 };
@@ -472,41 +500,154 @@ INSTANTIATE_TEST_SUITE_P(Table, TFailingImageWrite, testing::ValuesIn(FailingWri
 
 // Where the old bytes cannot even be put back, they are not lost: the message says
 // where they are.
-TEST(WritingImageSafely, OldContentThatCannotBePutBackIsKeptAndNamed)
+// Where the old bytes cannot even be put back, they are not lost: the message says
+// where they are, beside the file or, where its folder is closed, in the temporary folder.
+struct TKeptCopy {
+    const char* name;
+    bool folderClosedToNobody; // so written by nobody, the copy in $TMPDIR
+};
+
+// Test output names the row rather than dumping its fields.
+void PrintTo(const TKeptCopy& row, std::ostream* out)
 {
+    *out << row.name;
+}
+
+class TOldContentKept : public testing::TestWithParam<TKeptCopy> { };
+
+TEST_P(TOldContentKept, IsNamedWhereItIs)
+{
+    const bool closed = GetParam().folderClosedToNobody;
+    if (closed && ::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to write as another user";
+    }
     TTempFolder folder;
-    const auto path = folder / "image.bin";
+    const auto place = folder / "place";
+    fs::create_directory(place);
+    const auto path = place + "/image.bin";
     const TBytes old = BytesOf(std::string(3000, 'o'));
     WriteFileBytes(path, old);
-    fs::create_hard_link(path, folder / "other-name.bin");
-    const auto shownAt = folder / "shown-at";
-    const int result = RunInChild([&] {
-        if (!FailSystemCalls({SYS_ftruncate}, EIO)) {
-            return 10;
-        }
-        try {
-            WriteByteImage(path, BufferOf(Counting(MaxValues)), {});
-        } catch (const EFileError& error) {
-            const std::string message = error.what();
-            const std::string start = "Impossible d'écrire le fichier « " + path
-                    + " » : erreur d'entrée-sortie sur le disque ; son ancien contenu est gardé "
-                      "dans « ";
-            if (!message.starts_with(start) || !message.ends_with(" »")) {
-                return 1;
-            }
-            WriteFileBytes(
-                    shownAt,
-                    BytesOf(message.substr(start.size(), message.size() - start.size() - 3)));
-            return 0;
-        }
-        return 2;
-    });
-    ASSERT_EQ(result, 0);
-    const TBytes copyPath = ReadFileBytes(shownAt);
-    const std::string copy(copyPath.begin(), copyPath.end());
-    EXPECT_TRUE(copy.starts_with(folder / "image.bin.ancien-")) << copy;
-    EXPECT_EQ(ReadFileBytes(copy), old);
+    fs::create_hard_link(path, place + "/other-name.bin");
+    const auto temporary = folder / "tmp";
+    fs::create_directory(temporary);
+    fs::permissions(temporary, fs::perms(01777));
+    if (closed) {
+        fs::permissions(path, fs::perms(0666));
+        fs::permissions(place, fs::perms(0555));
+    }
+    const std::string copyFolder = closed ? temporary : place;
+    const int result = RunInChild(
+            [&] {
+                ::setenv("TMPDIR", temporary.c_str(), 1);
+                if (!FailSystemCalls({SYS_ftruncate}, EIO)) {
+                    return 10;
+                }
+                try {
+                    WriteByteImage(path, BufferOf(Counting(MaxValues)), {});
+                } catch (const EFileError& error) {
+                    const std::string message = error.what();
+                    std::cout << message << std::endl;
+                    const std::string start = "Impossible d'écrire le fichier « " + path
+                            + " » : erreur d'entrée-sortie sur le disque ; son ancien contenu est "
+                              "gardé dans « ";
+                    if (!message.starts_with(start + copyFolder + "/image.bin.ancien-")
+                        || !message.ends_with(" »")) {
+                        return 1;
+                    }
+                    const std::string copy =
+                            message.substr(start.size(), message.size() - start.size() - 3);
+                    return ReadFileBytes(copy) == old ? 0 : 3;
+                }
+                return 2;
+            },
+            closed);
+    EXPECT_EQ(result, 0);
+    fs::permissions(place, fs::perms(0755));
+    const auto copies = EntriesOf(copyFolder);
+    EXPECT_EQ(std::count_if(copies.begin(), copies.end(),
+                            [](const std::string& name) {
+                                return name.starts_with("image.bin.ancien-");
+                            }),
+              1);
 }
+
+const TKeptCopy KeptCopies[] = {
+        {"BesideTheFile", false},
+        {"InTheTemporaryFolder", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TOldContentKept, testing::ValuesIn(KeptCopies), RowName);
+
+// Files that another user may write, as the kernel lets them: written, keeping their
+// owner and rights.
+struct TOtherUsersFile {
+    const char* name;
+    std::function<std::string(const TTempFolder&)> prepare; // returns the path
+    mode_t mode;                                            // before and after
+    uid_t owner;
+};
+
+// Test output names the row rather than dumping its fields.
+void PrintTo(const TOtherUsersFile& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TWrittenByNobody : public testing::TestWithParam<TOtherUsersFile> { };
+
+TEST_P(TWrittenByNobody, KeepsOwnerAndRights)
+{
+    const auto& row = GetParam();
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to write as another user";
+    }
+    TTempFolder folder;
+    const std::string path = row.prepare(folder);
+    ASSERT_EQ(::chmod(path.c_str(), row.mode), 0);
+    const int result = RunInChild(
+            [&] {
+                try {
+                    WriteByteImage(path, BufferOf({4, 5}), {});
+                } catch (const EFileError& error) {
+                    std::cout << error.what() << std::endl;
+                    return 1;
+                }
+                return 0;
+            },
+            true);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFileBytes(path), (TBytes{4, 5}));
+    struct stat status { };
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, row.mode);
+    EXPECT_EQ(status.st_uid, row.owner);
+}
+
+const TOtherUsersFile OtherUsersFiles[] = {
+        // The shared folder's owner's file is no planted one.
+        {"RootsFileInRootsSharedFolder",
+         [](const TTempFolder& f) {
+             fs::create_directory(f / "shared");
+             fs::permissions(f / "shared", fs::perms(01777));
+             const auto path = f / "shared/image.bin";
+             WriteFileBytes(path, BytesOf("old"));
+             return path;
+         },
+         0666, 0},
+        // Writing clears the set-user-ID bit of a file; its owner's replacement keeps it.
+        {"OwnSetUserIdFileInOwnFolder",
+         [](const TTempFolder& f) {
+             fs::create_directory(f / "own");
+             const auto path = f / "own/image.bin";
+             WriteFileBytes(path, BytesOf("old"));
+             EXPECT_EQ(::chown(path.c_str(), NobodyId, NobodyId), 0);
+             EXPECT_EQ(::chown((f / "own").c_str(), NobodyId, NobodyId), 0);
+             return path;
+         },
+         04755, NobodyId},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TWrittenByNobody, testing::ValuesIn(OtherUsersFiles), RowName);
 
 // Leaves this process `count` descriptors to open: every number below them is taken and
 // the soft limit set just above them. False when that failed.
