@@ -126,7 +126,6 @@ const TRefusedFile RefusedFiles[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, TRefusedImage, testing::ValuesIn(RefusedFiles), RowName);
 
-
 // Files that another user may write, as the kernel lets them: written, keeping their
 // owner and rights.
 struct TOtherUsersFile {
