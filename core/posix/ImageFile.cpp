@@ -209,6 +209,14 @@ mode_t CurrentUmask()
     return mask;
 }
 
+// Whether `place` names a socket, which cannot be opened as a file.
+bool IsSocket(const TPlace& place)
+{
+    struct stat status { };
+    return ::fstatat(place.folder.Get(), place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISSOCK(status.st_mode);
+}
+
 // Whether `folder`, a descriptor opened with O_PATH, has a default ACL. It is asked
 // through /proc, since no call takes such a descriptor; without /proc, it has none.
 bool HasDefaultAcl(int folder)
@@ -447,6 +455,9 @@ void WriteImageFile(const std::filesystem::path& image, TImageBytes bytes)
                 }
             } else if (errno == ELOOP) {
                 FollowLink(place, path);
+            } else if (errno == ENXIO && IsSocket(place)) {
+                // Not a FIFO without reader, which ENXIO names otherwise.
+                throw EFileError(CannotWriteMessage(path, Reason::NotARegularFile));
             } else {
                 FailWriting(path, errno);
             }

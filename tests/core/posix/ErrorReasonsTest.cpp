@@ -99,6 +99,7 @@ const TWordedFault WordedFaults[] = {
         {"ImageLeasedByAnotherProgram", [](const TTempFolder& f) { return LeasedFile(f, F_RDLCK); },
          false, "le fichier est utilisé par un autre programme"},
         {"SocketAsList", BoundSocket, true, "ce n'est pas un fichier ordinaire"},
+        {"SocketAsImage", BoundSocket, false, "ce n'est pas un fichier ordinaire"},
         {"ProcessNameAsImage", [](const TTempFolder&) { return std::string("/proc/self/comm"); },
          false, "ce n'est pas un fichier ordinaire"},
 };
