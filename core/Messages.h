@@ -55,6 +55,11 @@ std::string CannotWriteOldContentKeptMessage(const std::filesystem::path& path,
                                              std::string_view reason,
                                              const std::filesystem::path& oldContent);
 
+// "Le fichier « <path> » est écrit, mais la copie de son ancien contenu reste dans
+// « <oldContent> »": a write that succeeded but could not take away the copy it made.
+std::string WrittenOldContentLeftMessage(const std::filesystem::path& path,
+                                         const std::filesystem::path& oldContent);
+
 // What follows a file's name in the name of the copy of its old content: "<name>.ancien-".
 inline constexpr std::string_view OldContentNameSuffix = ".ancien-";
 
