@@ -55,6 +55,13 @@ std::string CannotWriteOldContentKeptMessage(const std::filesystem::path& path,
             + Quoted(oldContent);
 }
 
+std::string WrittenOldContentLeftMessage(const std::filesystem::path& path,
+                                         const std::filesystem::path& oldContent)
+{
+    return "Le fichier " + Quoted(path) + " est écrit, mais la copie de son ancien contenu reste "
+            + "dans " + Quoted(oldContent);
+}
+
 std::string NotAnIntegerMessage(const std::string& shown)
 {
     return "'" + shown + "' n'est pas une valeur entière correcte";

@@ -31,6 +31,7 @@ inline constexpr std::string_view ReaderNotReading = "le lecteur ne lit pas";
 inline constexpr std::string_view FileBusy = "le fichier est occupé";
 inline constexpr std::string_view InUse = "le fichier est utilisé par un autre programme";
 inline constexpr std::string_view InvalidName = "le nom n'est pas valide";
+inline constexpr std::string_view DeviceName = "le nom désigne un périphérique";
 inline constexpr std::string_view DriveNotReady = "le lecteur n'est pas prêt";
 inline constexpr std::string_view TooManyOpenFiles = "trop de fichiers ouverts";
 inline constexpr std::string_view OutOfMemory = "mémoire insuffisante";
@@ -53,6 +54,11 @@ std::string CannotWriteMessage(const std::filesystem::path& path, std::string_vi
 std::string CannotWriteOldContentKeptMessage(const std::filesystem::path& path,
                                              std::string_view reason,
                                              const std::filesystem::path& oldContent);
+
+// "Le fichier « <path> » est écrit, mais la copie de son ancien contenu reste dans
+// « <oldContent> »": a write that succeeded but could not take away the copy it made.
+std::string WrittenOldContentLeftMessage(const std::filesystem::path& path,
+                                         const std::filesystem::path& oldContent);
 
 // What follows a file's name in the name of the copy of its old content: "<name>.ancien-".
 inline constexpr std::string_view OldContentNameSuffix = ".ancien-";

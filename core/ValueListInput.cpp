@@ -2,6 +2,7 @@
 
 #include "ControlBytes.h"
 
+#include <algorithm>
 #include <utility>
 
 TValueListInput::TValueListInput(std::filesystem::path path)
@@ -15,35 +16,56 @@ TValueListInput::TValueListInput(std::filesystem::path path)
 
 bool TValueListInput::AtEnd()
 {
-    if (position_ < size_) {
-        return false;
-    }
-    size_ = file_.Size();
-    return position_ >= size_;
+    return next_ == end_ && !Refill();
 }
 
 bool TValueListInput::NextByte(std::uint8_t& byte)
 {
-    if (next_ == end_ && !Refill()) {
+    if (AtEnd()) {
         return false;
     }
     byte = *next_++;
-    ++position_;
     return true;
 }
 
 void TValueListInput::SkipBufferedControlSeparators()
 {
-    const std::uint8_t* const tokenStart = SkipControlSeparators(next_, end_);
-    position_ += tokenStart - next_;
-    next_ = tokenStart;
+    next_ = SkipControlSeparators(next_, end_);
+}
+
+std::int64_t TValueListInput::LeftBeforeSize()
+{
+    if (readCount_ >= size_ && !sizeAskedAgain_) {
+        sizeAskedAgain_ = true;
+        size_ = file_.Size();
+    }
+    return size_ - readCount_;
 }
 
 bool TValueListInput::Refill()
 {
-    const std::size_t count = file_.Read({chunk_.get(), ChunkSize});
+    std::size_t wanted = ChunkSize;
+    // A size of 0 may only mean that the file system does not know the length, as /proc
+    // does: the first read tells.
+    const bool mayBeSizeless = readCount_ == 0 && size_ == 0;
+    if (!sizeless_ && !mayBeSizeless) {
+        const std::int64_t left = LeftBeforeSize();
+        if (left <= 0) {
+            return false;
+        }
+        wanted = static_cast<std::size_t>(std::min<std::int64_t>(left, ChunkSize));
+    }
+    const std::size_t count = file_.Read({chunk_.get(), wanted});
     if (count == 0) {
         return false;
+    }
+    readCount_ += static_cast<std::int64_t>(count);
+    if (mayBeSizeless) {
+        // A file that was empty and has been written since says so in its size; that
+        // look counts as the one more look at the size.
+        size_ = file_.Size();
+        sizeAskedAgain_ = true;
+        sizeless_ = size_ == 0;
     }
     next_ = chunk_.get();
     end_ = next_ + count;

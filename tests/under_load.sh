@@ -4,7 +4,7 @@
 # page cache churning through a sparse 64 GiB file. Not run by the test command: it
 # takes long, and it is there to show that the end-to-end tests hold under load.
 #   tests/under_load.sh [runs] [ctest regex]   default: 10 runs of '(ui_qt|ui_windows)\.end_to_end'
-# Needs the build folders of scripts/test.sh (build, build-windows). Prints each run's
+# Needs the build folders of scripts/test.sh (build, build-windows64). Prints each run's
 # result and, at the end, how many passed for each test; the logs of failed runs stay in
 # the scratch folder it names.
 set -euo pipefail
@@ -32,7 +32,7 @@ load_pids+=($!)
 echo "load: $(nproc) busy loops and a reader of a 64 GiB sparse file; logs in $scratch"
 declare -A passed=() tried=()
 for ((run = 1; run <= runs; run++)); do
-    for build in build build-windows; do
+    for build in build build-windows64; do
         [[ -d $build ]] || continue
         log=$scratch/run-$run-$build.log
         ctest --test-dir "$build" -R "$pattern" --output-on-failure >"$log" 2>&1 || true

@@ -10,12 +10,17 @@
 #include <acl/libacl.h>
 #include <attr/libattr.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <string>
+#include <string_view>
 
 // Everything after the first look-up of the path works from descriptors: the folder is
 // opened once, and the name is looked up in it without following a link, so that
@@ -80,19 +85,36 @@ std::string Joined(const std::string& folder, const std::string& name)
     return folder.ends_with('/') ? folder + name : folder + "/" + name;
 }
 
-// In a sticky folder that everybody may write into, a file or link that belongs
-// neither to the user nor to the folder's owner may have been put there by anyone to
-// catch a privileged writer. Such a file is refused and such a link not followed, as
-// the kernel does when fs.protected_regular and fs.protected_symlinks are set; here
-// always, whatever the machine's settings.
-bool MayBePlanted(int folder, uid_t owner)
+// Whether everybody may write into `folder` but only owners may take names out of it, as
+// /tmp; `owner` is set to the folder's owner. A folder that cannot be asked counts as one.
+bool IsSharedSticky(int folder, uid_t& owner)
 {
     struct stat status { };
     if (::fstat(folder, &status) != 0) {
+        owner = static_cast<uid_t>(-1);
         return true;
     }
-    const bool shared = (status.st_mode & S_ISVTX) != 0 && (status.st_mode & S_IWOTH) != 0;
-    return shared && owner != ::geteuid() && owner != status.st_uid;
+    owner = status.st_uid;
+    return (status.st_mode & S_ISVTX) != 0 && (status.st_mode & S_IWOTH) != 0;
+}
+
+// In such a folder, a file or link that belongs neither to the user nor to the folder's
+// owner may have been put there by anyone to catch a privileged writer. Such a file is
+// refused and such a link not followed, as the kernel does when fs.protected_regular and
+// fs.protected_symlinks are set; here always, whatever the machine's settings.
+bool MayBePlanted(int folder, uid_t owner)
+{
+    uid_t folderOwner = 0;
+    return IsSharedSticky(folder, folderOwner) && owner != ::geteuid() && owner != folderOwner;
+}
+
+// There too, another name of a file may be a hard link that another user made to a file
+// of the writer's own, to have it overwritten: what fs.protected_hardlinks forbids where
+// it is set. A file with other names is refused there, whatever the settings.
+bool MayBePlantedLink(int folder, const struct stat& file)
+{
+    uid_t folderOwner = 0;
+    return S_ISREG(file.st_mode) && file.st_nlink > 1 && IsSharedSticky(folder, folderOwner);
 }
 
 // Moves `place` to what the symbolic link at it names; leaves it as it was when no link
@@ -187,6 +209,34 @@ mode_t CurrentUmask()
     return mask;
 }
 
+// Whether `place` names a socket, which cannot be opened as a file.
+bool IsSocket(const TPlace& place)
+{
+    struct stat status { };
+    return ::fstatat(place.folder.Get(), place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISSOCK(status.st_mode);
+}
+
+// Whether `folder`, a descriptor opened with O_PATH, has a default ACL. It is asked
+// through /proc, since no call takes such a descriptor; without /proc, it has none.
+bool HasDefaultAcl(int folder)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(folder);
+    return ::getxattr(self.c_str(), "system.posix_acl_default", nullptr, 0) > 0;
+}
+
+// Whether `folder` is append-only (chattr +a): names may be added to it but never taken
+// out, so neither a replacement's temporary name nor a copy's name could go again. A
+// folder that cannot be asked (not readable, no such flags) counts as an ordinary one.
+bool IsAppendOnly(int folder)
+{
+    const TFileDescriptor opened(
+            ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+    int flags = 0;
+    return opened.IsOpen() && ::ioctl(opened.Get(), FS_IOC_GETFLAGS, &flags) == 0
+            && (flags & FS_APPEND_FL) != 0;
+}
+
 // Makes a rename or a new name durable. A folder that cannot be flushed loses nothing
 // that the rename has not already made visible, so failures are ignored.
 void FlushFolder(int folder)
@@ -216,8 +266,12 @@ bool CreateFile(const TPlace& place, TImageBytes bytes, const std::string& path)
     if (const int error = file.CreationError()) {
         FailWriting(path, error);
     }
-    // A named temporary file was made private; an unnamed one got the umask already.
-    if (::fchmod(file.File().Get(), NewFileMode & ~CurrentUmask()) != 0) {
+    // The file is to have the rights any program's new file gets there. Where the folder
+    // has a default ACL, the kernel gave the file that ACL and left the umask out, as it
+    // does for open(O_CREAT): a mode set now would narrow it. Elsewhere the mode is set
+    // to what the umask leaves, whichever way the file was made.
+    if (!HasDefaultAcl(place.folder.Get())
+        && ::fchmod(file.File().Get(), NewFileMode & ~CurrentUmask()) != 0) {
         FailWriting(path, errno);
     }
     if (const int error = Complete(file, bytes)) {
@@ -229,11 +283,21 @@ bool CreateFile(const TPlace& place, TImageBytes bytes, const std::string& path)
         }
         FailWriting(path, error);
     }
-    if (file.File().Close() != 0) {
-        FailWriting(path, errno);
-    }
+    // The bytes were flushed before the file got its name: a failing close cannot undo
+    // that, and saying the write failed would not be true.
+    file.File().Close();
     FlushFolder(place.folder.Get());
     return true;
+}
+
+// The extended attributes a replacement takes over: all that the system's own list
+// (/etc/xattr.conf) lets a copy take, but the file capabilities. Those grant privileges
+// to the bytes they were set on; the kernel drops them whenever a file is written, and
+// the new bytes must not have them either.
+int IsAttributeCopied(const char* name, struct error_context* context)
+{
+    return std::string_view(name) != "security.capability"
+            && ::attr_copy_check_permissions(name, context) != 0;
 }
 
 // Gives `to` the access rights (ACL included), extended attributes, owner and group of
@@ -244,7 +308,7 @@ bool CopyRights(int from, const struct stat& old, int to, const std::string& pat
     if (::fchown(to, old.st_uid, old.st_gid) != 0) {
         return false;
     }
-    if (::attr_copy_fd(path.c_str(), from, path.c_str(), to, nullptr, nullptr) != 0) {
+    if (::attr_copy_fd(path.c_str(), from, path.c_str(), to, IsAttributeCopied, nullptr) != 0) {
         return false;
     }
     if (::perm_copy_fd(path.c_str(), from, path.c_str(), to, nullptr) != 0) {
@@ -263,8 +327,10 @@ bool ReplaceFile(const TPlace& place, int old, const struct stat& status, TImage
 {
     TTemporaryFile file(place.folder.Get(), place.name, PrivateMode);
     if (const int error = file.CreationError()) {
-        if (error == EACCES || error == EPERM) {
-            return false; // a folder closed to us may still hold a file open to us
+        // A folder closed to us may still hold a file open to us, and a read-only one a
+        // file mounted on its own, writable.
+        if (error == EACCES || error == EPERM || error == EROFS) {
+            return false;
         }
         FailWriting(path, error);
     }
@@ -280,14 +346,14 @@ bool ReplaceFile(const TPlace& place, int old, const struct stat& status, TImage
         FailWriting(path, errno);
     }
     if (const int error = file.Replace()) {
-        if (error == EXDEV || error == EBUSY) {
+        if (error == EXDEV || error == EBUSY || error == EROFS) {
             return false; // a file mounted on its own cannot be renamed over
         }
         FailWriting(path, error);
     }
-    if (file.File().Close() != 0) {
-        FailWriting(path, errno);
-    }
+    // The bytes were flushed before the file got its name: a failing close cannot undo
+    // that, and saying the write failed would not be true.
+    file.File().Close();
     FlushFolder(place.folder.Get());
     return true;
 }
@@ -296,7 +362,7 @@ bool ReplaceFile(const TPlace& place, int old, const struct stat& status, TImage
 // The new size is reserved and the old content copied first, so that a failure half
 // way can put the old bytes back.
 void WriteInPlace(const TPlace& place, TFileDescriptor file, const struct stat& status,
-                  TImageBytes bytes, const std::string& path)
+                  TImageBytes bytes, const std::string& path, bool copyBesideTheFile)
 {
     const auto size = static_cast<off_t>(bytes.size());
     if (size > status.st_size && ::fallocate(file.Get(), FALLOC_FL_KEEP_SIZE, 0, size) != 0
@@ -306,15 +372,24 @@ void WriteInPlace(const TPlace& place, TFileDescriptor file, const struct stat& 
     TOldContentCopy copy;
     if (status.st_size > 0) {
         // A file the user may write but not read cannot be copied: it is written as
-        // it is, its old bytes unprotected.
+        // it is, its old bytes unprotected. Any other failure to open it (no descriptor
+        // left, no memory) stops the write before anything changes.
         const TFileDescriptor reader(
                 ::openat(place.folder.Get(), place.name.c_str(),
                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-        struct stat readerStatus { };
-        if (reader.IsOpen() && ::fstat(reader.Get(), &readerStatus) == 0
-            && readerStatus.st_dev == status.st_dev && readerStatus.st_ino == status.st_ino) {
+        if (!reader.IsOpen() && errno != EACCES) {
+            FailWriting(path, errno);
+        }
+        if (reader.IsOpen()) {
+            struct stat readerStatus { };
+            if (::fstat(reader.Get(), &readerStatus) != 0) {
+                FailWriting(path, errno);
+            }
+            if (readerStatus.st_dev != status.st_dev || readerStatus.st_ino != status.st_ino) {
+                FailWriting(path, EBUSY); // another file took the name meanwhile
+            }
             if (const int error = copy.Make(place.folder.Get(), place.folderShown, place.name,
-                                            reader.Get(), status.st_size)) {
+                                            reader.Get(), status.st_size, copyBesideTheFile)) {
                 FailWriting(path, error);
             }
         }
@@ -344,8 +419,12 @@ void WriteInPlace(const TPlace& place, TFileDescriptor file, const struct stat& 
         }
         FailWriting(path, error);
     }
-    if (file.Close() != 0) {
-        FailWriting(path, errno);
+    // Flushed already: a failing close changes nothing of what the file holds.
+    file.Close();
+    // The copy's name goes again; where it cannot, the user learns where it stays.
+    if (copy.Exists() && copy.Remove() != 0) {
+        copy.Keep();
+        throw EFileError(WrittenOldContentLeftMessage(path, copy.Shown()));
     }
 }
 
@@ -376,6 +455,9 @@ void WriteImageFile(const std::filesystem::path& image, TImageBytes bytes)
                 }
             } else if (errno == ELOOP) {
                 FollowLink(place, path);
+            } else if (errno == ENXIO && IsSocket(place)) {
+                // Not a FIFO without reader, which ENXIO names otherwise.
+                throw EFileError(CannotWriteMessage(path, Reason::NotARegularFile));
             } else {
                 FailWriting(path, errno);
             }
@@ -386,8 +468,9 @@ void WriteImageFile(const std::filesystem::path& image, TImageBytes bytes)
             FailWriting(path, errno);
         }
         const bool regular = S_ISREG(status.st_mode);
-        if ((regular || S_ISFIFO(status.st_mode))
-            && MayBePlanted(place.folder.Get(), status.st_uid)) {
+        if (((regular || S_ISFIFO(status.st_mode))
+             && MayBePlanted(place.folder.Get(), status.st_uid))
+            || MayBePlantedLink(place.folder.Get(), status)) {
             FailWriting(path, EACCES);
         }
         if (!regular) {
@@ -398,9 +481,12 @@ void WriteImageFile(const std::filesystem::path& image, TImageBytes bytes)
             }
             return;
         }
-        // Every name of a file with hard links must see the new image.
-        if (status.st_nlink > 1 || !ReplaceFile(place, file.Get(), status, bytes, path)) {
-            WriteInPlace(place, std::move(file), status, bytes, path);
+        // Every name of a file with hard links must see the new image. An append-only
+        // folder would keep any name made in it for good.
+        const bool appendOnly = IsAppendOnly(place.folder.Get());
+        if (status.st_nlink > 1 || appendOnly
+            || !ReplaceFile(place, file.Get(), status, bytes, path)) {
+            WriteInPlace(place, std::move(file), status, bytes, path, !appendOnly);
         }
         return;
     }

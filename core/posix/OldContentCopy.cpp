@@ -61,29 +61,39 @@ TOldContentCopy::~TOldContentCopy()
     }
 }
 
-int TOldContentCopy::Make(int folder, const std::string& folderShown, const std::string& name,
-                          int source, off_t size)
+std::unique_ptr<TTemporaryFile>
+TOldContentCopy::CreateIn(int folder, const std::string& folderShown, int& error)
 {
-    name_ = TemporaryName("", name, std::string(OldContentNameSuffix));
     folder_ = TFileDescriptor(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
     if (!folder_.IsOpen()) {
-        return errno;
+        error = errno;
+        return nullptr;
     }
     shown_ = Joined(folderShown, name_);
     auto file = std::make_unique<TTemporaryFile>(folder_.Get(), name_, 0600);
-    int error = file->CreationError();
+    error = file->CreationError();
+    return error == 0 ? std::move(file) : nullptr;
+}
+
+int TOldContentCopy::Make(int folder, const std::string& folderShown, const std::string& name,
+                          int source, off_t size, bool besideTheFile)
+{
+    name_ = TemporaryName("", name, std::string(OldContentNameSuffix));
+    int error = EPERM;
+    std::unique_ptr<TTemporaryFile> file;
+    if (besideTheFile) {
+        file = CreateIn(folder, folderShown, error);
+    }
     if (error == EACCES || error == EPERM || error == EROFS) {
-        // The file's folder is closed to the user: the copy goes where every user may
-        // write, private to them.
+        // The file's folder is closed to the user, or would keep the copy's name for
+        // good: the copy goes where every user may write, private to them.
         std::error_code ignored;
         const std::filesystem::path temporary = std::filesystem::temp_directory_path(ignored);
-        folder_ = TFileDescriptor(::open(temporary.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (!folder_.IsOpen()) {
+        const TFileDescriptor opened(::open(temporary.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!opened.IsOpen()) {
             return error;
         }
-        shown_ = Joined(temporary.string(), name_);
-        file = std::make_unique<TTemporaryFile>(folder_.Get(), name_, 0600);
-        error = file->CreationError();
+        file = CreateIn(opened.Get(), temporary.string(), error);
     }
     if (error == 0) {
         error = CopyBytes(source, file->File().Get(), size);
@@ -103,6 +113,15 @@ int TOldContentCopy::Name()
         return error;
     }
     named_ = true;
+    return 0;
+}
+
+int TOldContentCopy::Remove()
+{
+    if (named_ && ::unlinkat(folder_.Get(), name_.c_str(), 0) != 0) {
+        return errno;
+    }
+    named_ = false;
     return 0;
 }
 

@@ -21,10 +21,11 @@ public:
     ~TOldContentCopy();
 
     // Copies the first `size` bytes of `source` and flushes them to disk. `folder` and
-    // `name` are where the file stands, `folderShown` its folder's path for messages.
+    // `name` are where the file stands, `folderShown` its folder's path for messages;
+    // without `besideTheFile` the copy goes to the temporary folder straight away.
     // Returns 0, or the errno of the failure (no copy is left then).
     int Make(int folder, const std::string& folderShown, const std::string& name, int source,
-             off_t size);
+             off_t size, bool besideTheFile);
     bool Exists() const { return file_ != nullptr; }
 
     // Gives the copy its name, the one Shown() gives; 0 or the errno of the failure.
@@ -34,11 +35,20 @@ public:
     // copy made, empties it to `size` 0. Returns 0, or the errno of the failure.
     int PutBack(int target, off_t size);
 
+    // Takes the copy's name away again; 0 or the errno of the failure (the copy then
+    // stays where Shown() says).
+    int Remove();
+
     // Leaves the named copy in place for the user.
     void Keep() { kept_ = true; }
     const std::string& Shown() const { return shown_; }
 
 private:
+    // Makes the empty copy in `folder`, shown as in `folderShown`; nullptr and the errno
+    // in `error` where that failed.
+    std::unique_ptr<TTemporaryFile> CreateIn(int folder, const std::string& folderShown,
+                                             int& error);
+
     TFileDescriptor folder_; // where the copy is made
     std::string name_;
     std::string shown_;

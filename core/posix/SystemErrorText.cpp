@@ -3,46 +3,53 @@
 #include "Messages.h"
 
 #include <cerrno>
+#include <string_view>
+
+namespace {
+
+struct TErrorReason {
+    int error;
+    std::string_view reason;
+};
+
+// Every error code a user can meet when a list is read or an image written, with its
+// words; any other reads "erreur système <code>".
+constexpr TErrorReason ErrorReasons[] = {
+        {ENOENT, Reason::NotFound},
+        {EACCES, Reason::AccessDenied},
+        {EPERM, Reason::AccessDenied},
+        {EISDIR, Reason::IsAFolder},
+        {ENOTDIR, Reason::PathPartNotAFolder},
+        {ENAMETOOLONG, Reason::NameTooLong},
+        {ELOOP, Reason::TooManyLinks},
+        {ENOSPC, Reason::DiskFull},
+        {EDQUOT, Reason::QuotaExceeded},
+        {EFBIG, Reason::FileTooLarge},
+        {EROFS, Reason::ReadOnlyFileSystem},
+        {EIO, Reason::DiskError},
+        {ENXIO, Reason::NoReaderOrDevice},
+        {ENODEV, Reason::NoReaderOrDevice},
+        {EPIPE, Reason::ReaderStopped},
+        {EBUSY, Reason::FileBusy},
+        {ETXTBSY, Reason::FileBusy},
+        // An open that would have to wait for another program's lease on the file.
+        {EWOULDBLOCK, Reason::InUse},
+        // Files that can only be read or written as a stream, as some of /proc.
+        {ESPIPE, Reason::NotARegularFile},
+        {EILSEQ, Reason::InvalidName},
+        {EMFILE, Reason::TooManyOpenFiles},
+        {ENFILE, Reason::TooManyOpenFiles},
+        {ENOMEM, Reason::OutOfMemory},
+};
+
+} // namespace
 
 std::string SystemErrorText(int error)
 {
-    switch (error) {
-    case ENOENT:
-        return std::string(Reason::NotFound);
-    case EACCES:
-    case EPERM:
-        return std::string(Reason::AccessDenied);
-    case EISDIR:
-        return std::string(Reason::IsAFolder);
-    case ENOTDIR:
-        return std::string(Reason::PathPartNotAFolder);
-    case ENAMETOOLONG:
-        return std::string(Reason::NameTooLong);
-    case ELOOP:
-        return std::string(Reason::TooManyLinks);
-    case ENOSPC:
-        return std::string(Reason::DiskFull);
-    case EDQUOT:
-        return std::string(Reason::QuotaExceeded);
-    case EFBIG:
-        return std::string(Reason::FileTooLarge);
-    case EROFS:
-        return std::string(Reason::ReadOnlyFileSystem);
-    case EIO:
-        return std::string(Reason::DiskError);
-    case ENXIO:
-        return std::string(Reason::NoReaderOrDevice);
-    case EPIPE:
-        return std::string(Reason::ReaderStopped);
-    case EBUSY:
-    case ETXTBSY:
-        return std::string(Reason::FileBusy);
-    case EMFILE:
-    case ENFILE:
-        return std::string(Reason::TooManyOpenFiles);
-    case ENOMEM:
-        return std::string(Reason::OutOfMemory);
-    default:
-        return UnknownSystemError(error);
+    for (const auto& known : ErrorReasons) {
+        if (known.error == error) {
+            return std::string(known.reason);
+        }
     }
+    return UnknownSystemError(error);
 }

@@ -21,7 +21,11 @@ TValueListFile::TValueListFile(const std::filesystem::path& path)
     TFileDescriptor& file = native_->file;
     file = TFileDescriptor(::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!file.IsOpen()) {
-        throw EFileError(CannotOpenListMessage(path_, SystemErrorText(errno)));
+        // ENXIO here means a socket, or a device whose hardware is missing: neither is a
+        // list, whatever the code says of the writing side.
+        throw EFileError(CannotOpenListMessage(path_,
+                                               errno == ENXIO ? std::string(Reason::NotARegularFile)
+                                                              : SystemErrorText(errno)));
     }
     // The opened descriptor is checked, not the path, so nothing can be swapped in
     // between; O_NONBLOCK kept a FIFO from holding the open until a writer came.

@@ -4,6 +4,8 @@
 #include "FileHandle.h"
 #include "LongPath.h"
 #include "Messages.h"
+#include "OldContentCopy.h"
+#include "StreamWrite.h"
 #include "WindowsErrorText.h"
 
 #include <algorithm>
@@ -50,23 +52,115 @@ DWORD WriteAll(HANDLE file, TImageBytes bytes)
     return 0;
 }
 
-// Writes into the file itself: a device such as NUL, or a disk file that must keep its
-// identity (hard links, a folder where no temporary file can be made). Others may read
-// it meanwhile. A disk file loses what lies past the new image only once the image is
-// written, and is flushed.
-void WriteInPlace(const std::filesystem::path& path, const std::wstring& name, TImageBytes bytes,
-                  bool diskFile, DWORD disposition = OPEN_EXISTING)
+// Creates the file that a symbolic link names and that does not exist yet: creating
+// through the link keeps it. There is no old content to keep.
+void CreateThroughLink(const std::filesystem::path& path, const std::wstring& link,
+                       TImageBytes bytes)
 {
-    TFileHandle file(::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                   disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+    TFileHandle file(::CreateFileW(link.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsOpen()) {
-        FailWriting(path, OpenErrorText(name, ::GetLastError()));
+        FailWriting(path, OpenErrorText(link, ::GetLastError()));
     }
     if (const DWORD error = WriteAll(file.Get(), bytes)) {
         FailWriting(path, error);
     }
-    if (diskFile && (::SetEndOfFile(file.Get()) == 0 || ::FlushFileBuffers(file.Get()) == 0)) {
+    if (::SetEndOfFile(file.Get()) == 0 || ::FlushFileBuffers(file.Get()) == 0) {
         FailWriting(path, ::GetLastError());
+    }
+    if (!file.Close()) {
+        FailWriting(path, ::GetLastError());
+    }
+}
+
+// 0, or the error code of the failure: makes sure the disk has room for the image in
+// `file`, `oldSize` bytes long, before any of its bytes changes. Where the file system
+// cannot set room aside (FileAllocationInfo), the part of the image past the old end is
+// written, which takes the room without touching an old byte, and cut off again when
+// that fails.
+DWORD ReserveRoom(HANDLE file, std::uint64_t oldSize, TImageBytes bytes)
+{
+    if (bytes.size() <= oldSize) {
+        return 0;
+    }
+    FILE_ALLOCATION_INFO allocation{};
+    allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(bytes.size());
+    if (::SetFileInformationByHandle(file, FileAllocationInfo, &allocation, sizeof allocation)
+        != 0) {
+        return 0;
+    }
+    const TImageBytes past = bytes.subspan(static_cast<std::size_t>(oldSize));
+    const DWORD error = WriteAt(file, oldSize, past.data(), past.size());
+    if (error != 0) {
+        SetFileSize(file, oldSize);
+    }
+    return error;
+}
+
+// Writes into the file itself, which keeps its other names, its security and its
+// identity: a file with hard links, or one that may be written but not replaced. The
+// room for the image is reserved and the old content copied first, so that a failure
+// half way can put the old bytes back; where even that fails, the message names the
+// copy.
+void WriteInPlace(const std::filesystem::path& path, const std::wstring& fullFile,
+                  TImageBytes bytes)
+{
+    const std::wstring name = Win32Name(fullFile);
+    // A program that holds the file open sharing writing lets others write it, as any
+    // program may on Linux; one that shares no writing is not overruled.
+    constexpr DWORD Share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    TFileHandle file(::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, Share, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // A file the user may write but not read cannot be copied: it is written as it is,
+    // its old bytes protected by the reserved room only. Any other failure is one.
+    const bool readable = file.IsOpen() || ::GetLastError() != ERROR_ACCESS_DENIED;
+    if (!readable) {
+        file = TFileHandle(::CreateFileW(name.c_str(), GENERIC_WRITE, Share, nullptr, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    }
+    if (!file.IsOpen()) {
+        FailWriting(path, OpenErrorText(name, ::GetLastError()));
+    }
+    LARGE_INTEGER size{};
+    if (::GetFileSizeEx(file.Get(), &size) == 0) {
+        FailWriting(path, ::GetLastError());
+    }
+    const auto oldSize = static_cast<std::uint64_t>(size.QuadPart);
+    if (const DWORD error = ReserveRoom(file.Get(), oldSize, bytes)) {
+        FailWriting(path, error);
+    }
+    TOldContentCopy copy;
+    if (oldSize > 0 && readable) {
+        if (const DWORD error = copy.Make(fullFile, file.Get(), oldSize)) {
+            SetFileSize(file.Get(), oldSize); // gives back the reserved room
+            FailWriting(path, error);
+        }
+    }
+    // From here on the file changes: the copy keeps its name, so that even a crash
+    // leaves the old bytes where the user can find them.
+    if (copy.Exists()) {
+        if (const DWORD error = copy.Name()) {
+            SetFileSize(file.Get(), oldSize);
+            FailWriting(path, error);
+        }
+    }
+    DWORD error = WriteAt(file.Get(), 0, bytes.data(), bytes.size());
+    if (error == 0) {
+        error = SetFileSize(file.Get(), bytes.size());
+    }
+    if (error == 0 && ::FlushFileBuffers(file.Get()) == 0) {
+        error = ::GetLastError();
+    }
+    if (error != 0) {
+        if (oldSize > 0 && !copy.Exists()) {
+            FailWriting(path, error); // nothing to put back
+        }
+        if (copy.PutBack(file.Get(), oldSize) != 0 && copy.Exists()) {
+            copy.Keep();
+            throw EFileError(
+                    CannotWriteOldContentKeptMessage(path, WindowsErrorText(error), copy.Shown()));
+        }
+        FailWriting(path, error);
     }
     if (!file.Close()) {
         FailWriting(path, ::GetLastError());
@@ -148,7 +242,7 @@ bool Replace(const std::filesystem::path& path, const std::wstring& fullTarget,
         if (IsMissingFolder(error) || error == ERROR_FILE_NOT_FOUND) {
             FailWriting(path, Reason::FolderNotFound);
         }
-        FailWriting(path, error);
+        FailWriting(path, OpenErrorText(replacement.Name(), error));
     }
     HANDLE file = replacement.File().Get();
     if (const DWORD error = WriteAll(file, bytes)) {
@@ -171,7 +265,7 @@ bool Replace(const std::filesystem::path& path, const std::wstring& fullTarget,
     } else if (::MoveFileExW(replacement.Name().c_str(), target.c_str(),
                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
                == 0) {
-        FailWriting(path, ::GetLastError());
+        FailWriting(path, OpenErrorText(target, ::GetLastError()));
     }
     replacement.Moved();
     return true;
@@ -221,6 +315,16 @@ void WriteImageFile(const std::filesystem::path& path, TImageBytes bytes)
     }
     const std::wstring fullTarget = FullPath(path);
     const std::wstring target = Win32Name(fullTarget);
+    if (IsPipeName(fullTarget)) {
+        // Looking at a pipe first would take the instance its server offers.
+        WriteStream(path, target, bytes);
+        return;
+    }
+    // A name such as "NUL.txt" or "COM1.bin" opens a device where a file was meant: only
+    // the null device named as such is written.
+    if ((IsDeviceName(fullTarget) || HasDeviceStem(fullTarget)) && !IsNullDevice(path)) {
+        FailWriting(path, Reason::DeviceName);
+    }
     TFileHandle existing(::CreateFileW(target.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING,
                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!existing.IsOpen()) {
@@ -229,11 +333,10 @@ void WriteImageFile(const std::filesystem::path& path, TImageBytes bytes)
             FailWriting(path, Reason::FolderNotFound);
         }
         if (error != ERROR_FILE_NOT_FOUND) {
-            FailWriting(path, error);
+            FailWriting(path, OpenErrorText(target, error));
         }
         if (IsLink(target)) {
-            // A link to a file still to be made: creating through the link keeps it.
-            WriteInPlace(path, target, bytes, true, OPEN_ALWAYS);
+            CreateThroughLink(path, target, bytes);
             return;
         }
         Replace(path, fullTarget, nullptr, bytes);
@@ -242,7 +345,7 @@ void WriteImageFile(const std::filesystem::path& path, TImageBytes bytes)
     if (::GetFileType(existing.Get()) != FILE_TYPE_DISK) {
         // A device is written, never replaced by a plain file.
         existing = TFileHandle();
-        WriteInPlace(path, target, bytes, false);
+        WriteStream(path, target, bytes);
         return;
     }
     BY_HANDLE_FILE_INFORMATION information{};
@@ -265,7 +368,7 @@ void WriteImageFile(const std::filesystem::path& path, TImageBytes bytes)
     }
     if (information.nNumberOfLinks > 1) {
         // Every name of a file with hard links must see the new image.
-        WriteInPlace(path, file, bytes, true);
+        WriteInPlace(path, fullFile, bytes);
         return;
     }
     // Another program that holds the file open without sharing writing or deletion would
@@ -279,11 +382,11 @@ void WriteImageFile(const std::filesystem::path& path, TImageBytes bytes)
         if (error != ERROR_ACCESS_DENIED) {
             FailWriting(path, error);
         }
-        WriteInPlace(path, file, bytes, true);
+        WriteInPlace(path, fullFile, bytes);
         return;
     }
     probe = TFileHandle();
     if (!Replace(path, fullFile, &information, bytes)) {
-        WriteInPlace(path, file, bytes, true);
+        WriteInPlace(path, fullFile, bytes);
     }
 }

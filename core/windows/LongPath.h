@@ -12,6 +12,21 @@ std::wstring FullPath(const std::filesystem::path& path);
 // "\\.\NUL", "\\.\CON" or "\\.\COM1", rather than a file.
 bool IsDeviceName(const std::wstring& fullPath);
 
+// Whether the name at the end of `fullPath` is one that Windows reserves for a device
+// (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, CONIN$, CONOUT$), in any case and
+// whatever follows its first dot: "nul.txt" and "COM1.tar.gz" among them. Some versions
+// of Windows open the device for such a name in any folder, others a file; either way
+// it is no name for a file of one's own.
+bool HasDeviceStem(const std::wstring& fullPath);
+
+// Whether `given` names the null device itself, "NUL" alone in any case, which takes
+// and drops whatever is written to it.
+bool IsNullDevice(const std::filesystem::path& given);
+
+// Whether a path from FullPath() names a pipe: "\\.\pipe\..." on this machine or
+// "\\server\pipe\..." on another.
+bool IsPipeName(const std::wstring& fullPath);
+
 // The name to hand to the file functions for a path from FullPath(). A path too long for
 // the plain form (MAX_PATH) is given the "\\?\" form, which reaches 32767 characters;
 // any other is left as it is, so that an ordinary path means to Octets what it means to

@@ -20,11 +20,13 @@ std::string WindowsErrorText(DWORD error)
         return std::string(Reason::NotFound);
     case ERROR_ACCESS_DENIED:
     case ERROR_PRIVILEGE_NOT_HELD:
+    case ERROR_NETWORK_ACCESS_DENIED:
         return std::string(Reason::AccessDenied);
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
     case ERROR_USER_MAPPED_FILE:
     case ERROR_UNABLE_TO_REMOVE_REPLACED:
+    case ERROR_DELETE_PENDING: // being removed by another program
         return std::string(Reason::InUse);
     case ERROR_DIRECTORY:
         return std::string(Reason::PathPartNotAFolder);
@@ -49,10 +51,18 @@ std::string WindowsErrorText(DWORD error)
     case ERROR_WRITE_FAULT:
     case ERROR_SECTOR_NOT_FOUND:
     case ERROR_IO_DEVICE:
+    case ERROR_GEN_FAILURE: // "a device attached to the system is not functioning"
         return std::string(Reason::DiskError);
     case ERROR_NOT_READY:
     case ERROR_DEV_NOT_EXIST:
         return std::string(Reason::DriveNotReady);
+    case ERROR_PIPE_BUSY:      // every instance of the pipe serves another program
+    case ERROR_INVALID_HANDLE: // a console device, CON or CONIN$, without a console
+        return std::string(Reason::NoReaderOrDevice);
+    case ERROR_NO_DATA:
+    case ERROR_BROKEN_PIPE:
+    case ERROR_PIPE_NOT_CONNECTED:
+        return std::string(Reason::ReaderStopped);
     case ERROR_BUSY:
         return std::string(Reason::FileBusy);
     case ERROR_TOO_MANY_OPEN_FILES:
@@ -72,6 +82,11 @@ std::string OpenErrorText(const std::wstring& name, DWORD error)
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             return std::string(Reason::IsAFolder);
         }
+    }
+    // Wine answers a path longer than Linux takes (4095 bytes, its own folders included)
+    // with a general failure; on Windows such a path is one of up to 32767 characters.
+    if (error == ERROR_GEN_FAILURE && name.size() >= MAX_PATH) {
+        return std::string(Reason::NameTooLong);
     }
     return WindowsErrorText(error);
 }

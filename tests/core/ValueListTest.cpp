@@ -19,9 +19,10 @@ struct TReadCase {
     std::string input;
     std::vector<int> values; // stored before the end or the failing token
     TOutcome outcome = TOutcome::Read;
-    std::string shownToken{};           // what the message shows between the apostrophes
-    std::string appendedAtFirstValue{}; // added to the file while it is being read
+    std::string shownToken{};        // what the message shows between the apostrophes
+    std::string appendedWhileRead{}; // added to the file at the first value
     std::optional<TPlatformFeature> needs = std::nullopt;
+    bool appendedAtEveryValue = false; // else at the first value only
 };
 
 // Test output names the row rather than dumping its bytes.
@@ -46,8 +47,8 @@ TEST_P(TReadingValues, StoresValuesInOrderAndStopsAtMalformedToken)
     std::vector<int> listed;
     const auto read = [&] {
         ReadValueList(path, buffer, [&](std::uint8_t value) {
-            if (listed.empty() && !row.appendedAtFirstValue.empty()) {
-                std::ofstream(path, std::ios::binary | std::ios::app) << row.appendedAtFirstValue;
+            if ((listed.empty() || row.appendedAtEveryValue) && !row.appendedWhileRead.empty()) {
+                std::ofstream(path, std::ios::binary | std::ios::app) << row.appendedWhileRead;
             }
             listed.push_back(value);
         });
@@ -184,6 +185,27 @@ const TReadCase ReadCases[] = {
          "",
          "3 4 ",
          TPlatformFeature::WritingWhileRead},
+        // Another program appending for ever must not keep the reader reading for ever:
+        // the list ends at its size when that is reached a second time.
+        {"ListGrowingAtEveryValueIsReadToAnEnd",
+         "1 ",
+         {1, 2},
+         TOutcome::Read,
+         "",
+         "2 ",
+         TPlatformFeature::WritingWhileRead,
+         true},
+        {"ManyUnitSeparatorPadsAroundANumber",
+         std::string(40, '\x1F') + "5" + std::string(40, '\x1F') + "\n",
+         {5}},
+        {"PadThenLeadingZeros", "\x1E" + std::string(100, '0') + "7\n", {7}},
+        // The longest valid token once its pads are dropped.
+        {"PaddedSmallestDecimalWithLeadingZero", "\x1E-02147483647\x1F ", {1}},
+        {"LongMalformedWithPadInside",
+         "x" + std::string(300, '7') + "\x1E" + "7\n",
+         {},
+         TOutcome::ConvertError,
+         "x" + std::string(255, '7') + "[… 47 octets de plus]"},
         {"LongMalformedThenPadding",
          "x" + std::string(300, '7') + ManyPads + " ",
          {},

@@ -130,7 +130,7 @@ class TWineSession:
             focus = self.x("xdotool", "getwindowfocus", "getwindowname", timeout=10)
             print(f"  X input focus: {focus.stdout.decode(errors='replace').strip()!r}",
                   file=sys.stderr)
-            for window in self.windows():
+            for window in self.windows(describe=False):
                 flags = [name for name, on in (
                     ("disabled", window["style"] & 0x08000000), ("active", window["active"]),
                     ("focus", window["focus"]), ("busy", window["busy"]),
@@ -174,10 +174,14 @@ class TWineSession:
         return subprocess.run([self.wine, program, *arguments], env=self.env,
                               stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
 
-    def windows(self):
+    def windows(self, describe=True):
         """Every visible top-level window and its descendants, as the reader lists them."""
         reader = os.environ["OCTETS_WINDOW_READER"]
-        listed = self.run(reader, timeout=60)
+        try:
+            listed = self.run(reader, timeout=60)
+        except subprocess.TimeoutExpired:
+            message = "the window reader did not answer within 60 s"
+            raise failure(message) if describe else TestFailure(message)
         check(listed.returncode == 0, f"the window reader failed: {listed.stderr!r}")
         return [json.loads(line) for line in listed.stdout.decode("utf-8").splitlines() if line]
 

@@ -3,15 +3,16 @@
 #include "ImageTestFiles.h"
 #include "RowName.h"
 #include "SystemCallFaults.h"
+#include "TestDescriptor.h"
 #include "TestFiles.h"
-#include "ValueList.h"
 
-#include <acl/libacl.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -19,122 +20,25 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-// File faults that only Linux can cause or that only its files have: other users,
-// shared sticky folders, fault injection, size limits, a full small file system, ACLs,
-// extended attributes and FIFOs.
+// Write faults that only Linux can cause or that only its files have: fault injection,
+// size limits, a full small file system, few descriptors, mounts, append-only folders
+// and FIFOs. The files of other users, rights and attributes, the reader's faults and
+// the words of error codes have files of their own beside this one.
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The reader must never take a failing read for the end of the list: the values read
-// so far would make a shorter image that looks complete.
-TEST(ReadingFaults, ReadErrorPartWayIsReported)
-{
-    TTempFolder folder;
-    const auto path = folder / "values.txt";
-    std::string list;
-    for (int i = 0; i < 1000; ++i) {
-        list += "7" + std::string(100, '\t'); // far more than one read takes
-    }
-    WriteFileBytes(path, BytesOf(list));
-    const int result = RunInChild([&] {
-        if (!FailReadsAfterTheFirst(path, EIO)) {
-            return 10;
-        }
-        TValueBuffer buffer;
-        try {
-            ReadValueList(path, buffer, {});
-        } catch (const EFileError& error) {
-            const bool named = std::string(error.what())
-                    == "Impossible de lire la liste de valeurs « " + path
-                            + " » : erreur d'entrée-sortie sur le disque";
-            return named && buffer.count > 0 && buffer.count < 1000 ? 0 : 1;
-        }
-        return 2; // taken as the end of the list
-    });
-    EXPECT_EQ(result, 0);
-}
-
-// A file the writer may not write, or must not: refused, with everything left as it
-// was. (A write-protected file of another user: WritingImageSafely.)
-struct TRefusedFile {
-    const char* name;
-    // Returns the path to write; `kept` is a file whose content must stay "old".
-    std::function<std::string(const TTempFolder&, std::string& kept)> prepare;
-    bool asNobody;
-};
-
-// Test output names the row rather than dumping its bytes.
-void PrintTo(const TRefusedFile& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
-class TRefusedImage : public testing::TestWithParam<TRefusedFile> { };
-
-TEST_P(TRefusedImage, IsAccessDeniedAndKeepsTheOldFile)
-{
-    const auto& row = GetParam();
-    if (::geteuid() != 0) {
-        GTEST_SKIP() << "needs root, to make files of another user";
-    }
-    TTempFolder folder;
-    std::string kept;
-    const std::string path = row.prepare(folder, kept);
-    const auto entriesBefore = EntriesOf(fs::path(path).parent_path());
-    EXPECT_EQ(WriteDeniedInChild(path, row.asNobody), 0);
-    EXPECT_EQ(ReadFileBytes(kept), BytesOf("old"));
-    EXPECT_EQ(EntriesOf(fs::path(path).parent_path()), entriesBefore);
-}
-
-// Makes `path` belong to nobody, a link included.
-void GiveToNobody(const std::string& path)
-{
-    ASSERT_EQ(::lchown(path.c_str(), NobodyId, NobodyId), 0);
-}
-
-const TRefusedFile RefusedFiles[] = {
-        {"WriteProtectedOwnFile",
-         [](const TTempFolder& f, std::string& kept) {
-             kept = OldImageIn(f, "open", fs::perms(0777), fs::perms(0444));
-             GiveToNobody(kept);
-             return kept;
-         },
-         true},
-        // What fs.protected_regular guards: root writing a file another user put in a
-        // shared sticky folder.
-        {"FilePlantedInSharedFolder",
-         [](const TTempFolder& f, std::string& kept) {
-             kept = OldImageIn(f, "shared", fs::perms(01777), fs::perms(0666));
-             GiveToNobody(kept);
-             return kept;
-         },
-         false},
-        // What fs.protected_symlinks guards: such a link is not followed.
-        {"LinkPlantedInSharedFolder",
-         [](const TTempFolder& f, std::string& kept) {
-             kept = OldImageIn(f, "private", fs::perms(0700), fs::perms(0600));
-             fs::create_directory(f / "shared");
-             fs::permissions(f / "shared", fs::perms(01777));
-             const auto link = f / "shared/image.bin";
-             fs::create_symlink(kept, link);
-             GiveToNobody(link);
-             return link;
-         },
-         false},
-};
-
-INSTANTIATE_TEST_SUITE_P(Table, TRefusedImage, testing::ValuesIn(RefusedFiles), RowName);
 
 enum class TOldFile {
     Plain,
@@ -184,7 +88,7 @@ public:
     // Takes all the room that is left.
     void Fill() const
     {
-        const TFileDescriptorOwner filler(
+        const TTestDescriptor filler(
                 ::open((folder_ / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
         const std::string block(1024, 'f');
         while (::write(filler.fd, block.data(), block.size()) > 0) {
@@ -194,15 +98,6 @@ public:
     }
 
 private:
-    struct TFileDescriptorOwner {
-        explicit TFileDescriptorOwner(int descriptor)
-            : fd(descriptor)
-        {
-        }
-        ~TFileDescriptorOwner() { ::close(fd); }
-        int fd;
-    };
-
     fs::path folder_;
     bool mounted_ = false;
 };
@@ -321,42 +216,172 @@ const TFailingWrite FailingWrites[] = {
 INSTANTIATE_TEST_SUITE_P(Table, TFailingImageWrite, testing::ValuesIn(FailingWrites), RowName);
 
 // Where the old bytes cannot even be put back, they are not lost: the message says
-// where they are.
-TEST(WritingImageSafely, OldContentThatCannotBePutBackIsKeptAndNamed)
+// where they are, beside the file or, where its folder is closed, in the temporary folder.
+struct TKeptCopy {
+    const char* name;
+    bool folderClosedToNobody; // so written by nobody, the copy in $TMPDIR
+};
+
+// Test output names the row rather than dumping its fields.
+void PrintTo(const TKeptCopy& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TOldContentKept : public testing::TestWithParam<TKeptCopy> { };
+
+TEST_P(TOldContentKept, IsNamedWhereItIs)
+{
+    const bool closed = GetParam().folderClosedToNobody;
+    if (closed && ::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to write as another user";
+    }
+    TTempFolder folder;
+    const auto place = folder / "place";
+    fs::create_directory(place);
+    const auto path = place + "/image.bin";
+    const TBytes old = BytesOf(std::string(3000, 'o'));
+    WriteFileBytes(path, old);
+    fs::create_hard_link(path, place + "/other-name.bin");
+    const auto temporary = folder / "tmp";
+    fs::create_directory(temporary);
+    fs::permissions(temporary, fs::perms(01777));
+    if (closed) {
+        fs::permissions(path, fs::perms(0666));
+        fs::permissions(place, fs::perms(0555));
+    }
+    const std::string copyFolder = closed ? temporary : place;
+    const int result = RunInChild(
+            [&] {
+                ::setenv("TMPDIR", temporary.c_str(), 1);
+                if (!FailSystemCalls({SYS_ftruncate}, EIO)) {
+                    return 10;
+                }
+                try {
+                    WriteByteImage(path, BufferOf(Counting(MaxValues)), {});
+                } catch (const EFileError& error) {
+                    const std::string message = error.what();
+                    std::cout << message << std::endl;
+                    const std::string start = "Impossible d'écrire le fichier « " + path
+                            + " » : erreur d'entrée-sortie sur le disque ; son ancien contenu est "
+                              "gardé dans « ";
+                    if (!message.starts_with(start + copyFolder + "/image.bin.ancien-")
+                        || !message.ends_with(" »")) {
+                        return 1;
+                    }
+                    const std::string copy =
+                            message.substr(start.size(), message.size() - start.size() - 3);
+                    return ReadFileBytes(copy) == old ? 0 : 3;
+                }
+                return 2;
+            },
+            closed);
+    EXPECT_EQ(result, 0);
+    fs::permissions(place, fs::perms(0755));
+    const auto copies = EntriesOf(copyFolder);
+    EXPECT_EQ(std::count_if(copies.begin(), copies.end(),
+                            [](const std::string& name) {
+                                return name.starts_with("image.bin.ancien-");
+                            }),
+              1);
+}
+
+const TKeptCopy KeptCopies[] = {
+        {"BesideTheFile", false},
+        {"InTheTemporaryFolder", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TOldContentKept, testing::ValuesIn(KeptCopies), RowName);
+
+// Leaves this process `count` descriptors to open: every number below them is taken and
+// the soft limit set just above them. False when that failed.
+bool LeaveFreeDescriptors(int count)
+{
+    int highest = -1;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        highest = std::max(highest, std::stoi(entry.path().filename().string()));
+    }
+    for (;;) {
+        const int taken = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (taken < 0) {
+            return false;
+        }
+        if (taken > highest) {
+            ::close(taken);
+            break;
+        }
+    }
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        return false;
+    }
+    limit.rlim_cur = static_cast<rlim_t>(highest + 1 + count);
+    return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
+// Any open of an in-place write may be the one that finds no descriptor left; taking
+// that for "may be written but not read" would write without a copy. Shortening the file
+// fails too, so that a write without a copy shows as lost bytes.
+struct TDescriptorsLeft {
+    const char* name;
+    int count;
+};
+
+// Test output names the row rather than dumping its fields.
+void PrintTo(const TDescriptorsLeft& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TFewDescriptors : public testing::TestWithParam<TDescriptorsLeft> { };
+
+TEST_P(TFewDescriptors, NeverLoseTheOldContent)
 {
     TTempFolder folder;
     const auto path = folder / "image.bin";
     const TBytes old = BytesOf(std::string(3000, 'o'));
     WriteFileBytes(path, old);
     fs::create_hard_link(path, folder / "other-name.bin");
-    const auto shownAt = folder / "shown-at";
+    enum : int { OldKept = 0, CopyNamed = 1, Written = 2, Lost = 3, WrongCopy = 4 };
     const int result = RunInChild([&] {
-        if (!FailSystemCalls({SYS_ftruncate}, EIO)) {
+        if (!FailSystemCalls({SYS_ftruncate}, EIO) || !LeaveFreeDescriptors(GetParam().count)) {
             return 10;
         }
+        std::string message;
         try {
-            WriteByteImage(path, BufferOf(Counting(MaxValues)), {});
+            WriteByteImage(path, BufferOf({4, 5}), {});
         } catch (const EFileError& error) {
-            const std::string message = error.what();
-            const std::string start = "Impossible d'écrire le fichier « " + path
-                    + " » : erreur d'entrée-sortie sur le disque ; son ancien contenu est gardé "
-                      "dans « ";
-            if (!message.starts_with(start) || !message.ends_with(" »")) {
-                return 1;
-            }
-            WriteFileBytes(
-                    shownAt,
-                    BytesOf(message.substr(start.size(), message.size() - start.size() - 3)));
-            return 0;
+            message = error.what();
         }
-        return 2;
+        rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        if (message.empty()) {
+            return static_cast<int>(Written);
+        }
+        std::cout << message << std::endl;
+        if (ReadFileBytes(path) == old) {
+            return static_cast<int>(OldKept);
+        }
+        const std::string keptIn = "son ancien contenu est gardé dans « ";
+        const auto named = message.find(keptIn);
+        if (named == std::string::npos) {
+            return static_cast<int>(Lost);
+        }
+        const std::string copy =
+                message.substr(named + keptIn.size(), message.size() - named - keptIn.size() - 3);
+        return ReadFileBytes(copy) == old ? static_cast<int>(CopyNamed)
+                                          : static_cast<int>(WrongCopy);
     });
-    ASSERT_EQ(result, 0);
-    const TBytes copyPath = ReadFileBytes(shownAt);
-    const std::string copy(copyPath.begin(), copyPath.end());
-    EXPECT_TRUE(copy.starts_with(folder / "image.bin.ancien-")) << copy;
-    EXPECT_EQ(ReadFileBytes(copy), old);
+    EXPECT_TRUE(result == OldKept || result == CopyNamed) << "outcome " << result;
 }
+
+const TDescriptorsLeft FewDescriptors[] = {
+        {"None", 0}, {"One", 1}, {"Two", 2}, {"Three", 3}, {"Four", 4}, {"Five", 5}, {"Six", 6},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TFewDescriptors, testing::ValuesIn(FewDescriptors), RowName);
 
 // Where a replacement cannot be what the old file was, the file is written in place:
 // the same file, every name, right and attribute of it kept.
@@ -411,34 +436,220 @@ const TInPlaceCase InPlaceCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, TWrittenInPlace, testing::ValuesIn(InPlaceCases), RowName);
 
-TEST(WritingImageSafely, ReplacedFileKeepsItsAclAndAttributes)
+// A file mounted writable on its own inside a read-only mount, as /etc/hosts in a
+// read-only container: what any program may write there is written, in place.
+TEST(WritingImageSafely, WritableFileInReadOnlyMountIsWrittenInPlace)
 {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to mount";
+    }
+    TTempFolder folder;
+    const auto real = folder / "real";
+    const auto view = folder / "view";
+    const auto own = folder / "own.bin";
+    const auto temporary = folder / "tmp";
+    for (const auto& made : {real, view, temporary}) {
+        fs::create_directory(made);
+    }
+    WriteFileBytes(real + "/image.bin", BytesOf("old"));
+    WriteFileBytes(own, BytesOf("old"));
+    const std::string path = view + "/image.bin";
+    const int result = RunInChild([&] {
+        if (::unshare(CLONE_NEWNS) != 0
+            || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount(real.c_str(), view.c_str(), nullptr, MS_BIND, nullptr) != 0
+            || ::mount(nullptr, view.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr)
+                    != 0
+            || ::mount(own.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            return 10;
+        }
+        ::setenv("TMPDIR", temporary.c_str(), 1);
+        try {
+            WriteByteImage(path, BufferOf({4, 5}), {});
+        } catch (const EFileError& error) {
+            std::cout << error.what() << std::endl;
+            return 1;
+        }
+        return 0;
+    });
+    if (result == 10) {
+        GTEST_SKIP() << "cannot mount here";
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFileBytes(own), (TBytes{4, 5}));
+    EXPECT_EQ(ReadFileBytes(real + "/image.bin"), BytesOf("old"));
+    EXPECT_TRUE(fs::is_empty(temporary)) << "a copy of the old content was left";
+    EXPECT_EQ(EntriesOf(real), std::vector<std::string>{"image.bin"});
+}
+
+// Sets or clears the append-only flag (chattr +a) of `folder`; false where that failed.
+bool SetAppendOnly(const std::string& folder, bool appendOnly)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int flags = 0;
+    bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = appendOnly ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return done;
+}
+
+// An append-only folder never lets a name go: the image is written without making a
+// name that would stay there.
+struct TAppendOnlyCase {
+    const char* name;
+    bool hardLinked;
+};
+
+// Test output names the row rather than dumping its fields.
+void PrintTo(const TAppendOnlyCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TAppendOnlyFolder : public testing::TestWithParam<TAppendOnlyCase> { };
+
+TEST_P(TAppendOnlyFolder, IsWrittenWithNothingLeft)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to make a folder append-only";
+    }
+    TTempFolder folder;
+    const auto place = folder / "place";
+    fs::create_directory(place);
+    const std::string path = place + "/image.bin";
+    WriteFileBytes(path, BytesOf("old"));
+    if (GetParam().hardLinked) {
+        fs::create_hard_link(path, place + "/other-name.bin");
+    }
+    const auto temporary = folder / "tmp";
+    fs::create_directory(temporary);
+    const auto entriesBefore = EntriesOf(place);
+    if (!SetAppendOnly(place, true)) {
+        GTEST_SKIP() << "no append-only folders here: " << std::strerror(errno);
+    }
+    // Cleared before the test folder goes, which could not be emptied otherwise.
+    struct TCleared {
+        std::string folder;
+        ~TCleared() { SetAppendOnly(folder, false); }
+    } cleared{place};
+    const int result = RunInChild([&] {
+        ::setenv("TMPDIR", temporary.c_str(), 1);
+        try {
+            WriteByteImage(path, BufferOf({4, 5}), {});
+        } catch (const EFileError& error) {
+            std::cout << error.what() << std::endl;
+            return 1;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFileBytes(path), (TBytes{4, 5}));
+    EXPECT_EQ(EntriesOf(place), entriesBefore) << "a name was left in the folder";
+    EXPECT_TRUE(fs::is_empty(temporary)) << "a copy of the old content was left";
+}
+
+const TAppendOnlyCase AppendOnlyCases[] = {
+        {"PlainFile", false},
+        {"HardLinkedFile", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TAppendOnlyFolder, testing::ValuesIn(AppendOnlyCases), RowName);
+
+// A fault that leaves the image written, or a feature missing that the writer can do
+// without: the image is written, nothing is left, and what could not be cleaned up is
+// named.
+enum class TTarget { NewFile, Plain, HardLinked };
+
+struct TToleratedFault {
+    const char* name;
+    TTarget target;
+    std::function<bool()> cause; // run in the child before writing; false: could not
+    bool copyLeft = false;       // the copy of the old content stays, and is named
+};
+
+// Test output names the row rather than dumping its fields.
+void PrintTo(const TToleratedFault& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TFaultAroundWriting : public testing::TestWithParam<TToleratedFault> { };
+
+TEST_P(TFaultAroundWriting, LeavesTheImageWrittenAndSaysWhatIsLeft)
+{
+    const auto& row = GetParam();
     TTempFolder folder;
     const auto path = folder / "image.bin";
-    WriteFileBytes(path, BytesOf("old"));
-    const acl_t acl = ::acl_from_text("u::rw-,u:nobody:rw-,g::r--,m::rw-,o::r--");
-    ASSERT_NE(acl, nullptr);
-    const int aclSet = ::acl_set_file(path.c_str(), ACL_TYPE_ACCESS, acl);
-    ::acl_free(acl);
-    if (aclSet != 0 || ::setxattr(path.c_str(), "user.note", "kept", 4, 0) != 0) {
-        GTEST_SKIP() << "no ACL or extended attributes here: " << std::strerror(errno);
+    const TBytes old = BytesOf(std::string(3000, 'o'));
+    const TBytes image = Counting(MaxValues); // more than the old bytes: room is reserved
+    std::vector<std::string> expected{"image.bin"};
+    if (row.target != TTarget::NewFile) {
+        WriteFileBytes(path, old);
     }
-    const auto aclText = [](const std::string& file) {
-        const acl_t read = ::acl_get_file(file.c_str(), ACL_TYPE_ACCESS);
-        char* text = ::acl_to_any_text(read, nullptr, ',', 0);
-        std::string result = text != nullptr ? text : "";
-        ::acl_free(text);
-        ::acl_free(read);
-        return result;
-    };
-    const std::string aclBefore = aclText(path);
-    WriteByteImage(path, BufferOf({4, 5}), {});
-    EXPECT_EQ(ReadFileBytes(path), (TBytes{4, 5}));
-    EXPECT_EQ(aclText(path), aclBefore);
-    char note[16] = {};
-    EXPECT_EQ(::getxattr(path.c_str(), "user.note", note, sizeof note), 4);
-    EXPECT_STREQ(note, "kept");
+    if (row.target == TTarget::HardLinked) {
+        fs::create_hard_link(path, folder / "other-name.bin");
+        expected.push_back("other-name.bin");
+    }
+    const int result = RunInChild([&] {
+        if (!row.cause()) {
+            return 10;
+        }
+        try {
+            WriteByteImage(path, BufferOf(image), {});
+        } catch (const EFileError& error) {
+            const std::string message = error.what();
+            std::cout << message << std::endl;
+            const std::string start = "Le fichier « " + path
+                    + " » est écrit, mais la copie de son ancien contenu reste dans « ";
+            if (!row.copyLeft || !message.starts_with(start) || !message.ends_with(" »")
+                || !message.starts_with(start + path + ".ancien-")) {
+                return 1;
+            }
+            const std::string copy =
+                    message.substr(start.size(), message.size() - start.size() - 3);
+            return ReadFileBytes(copy) == old ? 0 : 3;
+        }
+        return row.copyLeft ? 2 : 0;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFileBytes(path), image);
+    auto entries = EntriesOf(folder.Path());
+    if (row.copyLeft) {
+        std::erase_if(entries, [](const std::string& name) {
+            return name.starts_with("image.bin.ancien-");
+        });
+    }
+    EXPECT_EQ(entries, expected);
 }
+
+const TToleratedFault FaultsAroundWriting[] = {
+        // Once the flushed file has its name, close() cannot undo anything.
+        {"CloseFailsAfterReplacing", TTarget::Plain,
+         [] { return FailSystemCalls({SYS_close}, EIO); }},
+        {"CloseFailsAfterCreating", TTarget::NewFile,
+         [] { return FailSystemCalls({SYS_close}, EIO); }},
+        {"CloseFailsAfterWritingInPlace", TTarget::HardLinked,
+         [] { return FailSystemCalls({SYS_close}, EIO); }},
+        {"CopyCannotBeRemoved", TTarget::HardLinked,
+         [] {
+             return FailSystemCalls({SYS_unlinkat, SYS_unlink}, EIO);
+         },
+         true},
+        // File systems that lack a feature the writer uses where it can.
+        {"NoRoomReservationInPlace", TTarget::HardLinked,
+         [] { return FailSystemCalls({SYS_fallocate}, EOPNOTSUPP); }},
+        {"NoUnnamedFilesReplacing", TTarget::Plain, [] { return FailUnnamedFiles(EOPNOTSUPP); }},
+        {"NoUnnamedFilesCreating", TTarget::NewFile, [] { return FailUnnamedFiles(EOPNOTSUPP); }},
+        {"NoUnnamedFilesInPlace", TTarget::HardLinked, [] { return FailUnnamedFiles(EOPNOTSUPP); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TFaultAroundWriting, testing::ValuesIn(FaultsAroundWriting),
+                         RowName);
 
 // A FIFO whose reader misbehaves: the write ends with a message, never a hang or the
 // death of the program.

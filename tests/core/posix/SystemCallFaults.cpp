@@ -58,6 +58,26 @@ bool FailSystemCalls(std::initializer_list<long> calls, int error)
     return Install(filter, 0) == 0;
 }
 
+bool FailUnnamedFiles(int error)
+{
+    // The bit that O_TMPFILE adds to O_DIRECTORY; the flags are the third argument, and
+    // their low half comes first on this little-endian machine.
+    constexpr unsigned UnnamedFileBit = 020000000;
+    std::vector<sock_filter> filter{
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ThisArchitecture, 1, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(SYS_openat), 1, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+            BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, UnnamedFileBit, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & 0xFFFFU)),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    return Install(filter, 0) == 0;
+}
+
 bool FailReadsAfterTheFirst(const std::filesystem::path& path, int error)
 {
     // The supervisor is started before the filter exists, so its own calls are not

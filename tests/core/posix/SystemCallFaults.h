@@ -10,6 +10,10 @@
 // running. False when no filter could be installed.
 bool FailSystemCalls(std::initializer_list<long> calls, int error);
 
+// Makes every creation of an unnamed file (open with O_TMPFILE) fail with `error`, as on
+// a file system that has none; other opens run. False when no filter could be installed.
+bool FailUnnamedFiles(int error);
+
 // Lets the first read() of the file at `path` run and makes every later one fail with
 // `error`; reads of other files run. False when no filter could be installed.
 bool FailReadsAfterTheFirst(const std::filesystem::path& path, int error);

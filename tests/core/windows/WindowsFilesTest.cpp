@@ -6,6 +6,7 @@
 #include "ConvertErrors.h"
 #include "FileHandle.h"
 #include "ListTestFiles.h"
+#include "LongPath.h"
 #include "RowName.h"
 #include "TestFiles.h"
 #include "ValueList.h"
@@ -19,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -401,14 +403,42 @@ const TImageFault ImageFaults[] = {
          "le dossier n'existe pas"},
         {"NameWithWildcard", [](TScene& scene) { return scene / L"a*b.bin"; },
          "le nom n'est pas valide"},
+        // A device's name with an extension opens the device where a file was meant.
+        {"NullDeviceWithExtension", [](TScene& scene) { return scene / L"NUL.txt"; },
+         "le nom désigne un périphérique"},
+        {"SerialPortWithExtensionInLowerCase", [](TScene& scene) { return scene / L"com1.bin"; },
+         "le nom désigne un périphérique"},
+        {"AuxiliaryDeviceWithExtension", [](TScene& scene) { return scene / L"AUX.dat"; },
+         "le nom désigne un périphérique"},
+        {"DeviceNameWithSpaceAndTwoExtensions",
+         [](TScene& scene) { return scene / L"Prn .tar.gz"; }, "le nom désigne un périphérique"},
+        {"SerialPortWithSuperscriptDigit", [](TScene& scene) { return scene / L"COM\u00B9.log"; },
+         "le nom désigne un périphérique"},
+        {"ConsoleAlone", [](TScene&) { return fs::path(L"CON"); },
+         "le nom désigne un périphérique"},
+        {"ConsoleInput", [](TScene&) { return fs::path(L"CONIN$"); },
+         "le nom désigne un périphérique"},
+        {"ConsoleInDeviceNamespace", [](TScene&) { return fs::path(L"\\\\.\\CON"); },
+         "le nom désigne un périphérique"},
+        {"PrinterPortInAFolder", [](TScene& scene) { return scene / L"LPT1"; },
+         "le nom désigne un périphérique"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, TUnwritableImageOnWindows, testing::ValuesIn(ImageFaults), RowName);
+
+// How another program holds the old file open while it is written.
+struct THolder {
+    DWORD access;
+    DWORD share;
+};
 
 struct TWritableImage {
     const char* name;
     std::function<fs::path(TScene&)> prepare; // returns the folder to hold the image
     bool oldFile = false;
+    std::wstring fileName = L"image \u00E9t\u00E9 \u65E5\u672C.bin";
+    std::optional<THolder> holder = std::nullopt;
+    bool hardLinked = false; // the old file has a second name, outside the folder
 };
 
 void PrintTo(const TWritableImage& row, std::ostream* out)
@@ -423,14 +453,34 @@ TEST_P(TWritableImageOnWindows, HoldsExactlyTheImage)
     const auto& row = GetParam();
     TScene scene;
     const fs::path folder = row.prepare(scene);
-    const fs::path path = folder / u8"image été 日本.bin";
+    const fs::path path = folder / row.fileName;
     if (row.oldFile) {
         WriteWide(path, BytesOf("a longer old content"));
     }
+    if (row.hardLinked) {
+        ASSERT_NE(::CreateHardLinkW(Long(scene / L"other-name.bin").c_str(), Long(path).c_str(),
+                                    nullptr),
+                  0);
+    }
+    if (row.holder) {
+        Hold(scene, path, row.holder->access, row.holder->share);
+    }
     WriteByteImage(path, BufferOf({4, 5, 6}), {});
+    scene.held.clear();
     EXPECT_EQ(ReadWide(path), (TBytes{4, 5, 6}));
     EXPECT_EQ(EntriesOf(folder), std::vector<std::wstring>{path.filename().native()})
-            << "a temporary file was left";
+            << "a temporary file or a copy was left";
+}
+
+// Another program that shares everything, deletion included, does not stop the writer.
+constexpr THolder WriterSharingEverything{GENERIC_WRITE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE};
+
+// A folder inside the test's own, so that a second name can stand outside it.
+fs::path Subfolder(TScene& scene)
+{
+    fs::create_directory(scene / L"sub");
+    return scene / L"sub";
 }
 
 const TWritableImage WritableImages[] = {
@@ -440,6 +490,21 @@ const TWritableImage WritableImages[] = {
          [](TScene& scene) { return DeepFolder(scene.folder.Path(), 300 - 20); }},
         {"PathOf300CharactersReplaced",
          [](TScene& scene) { return DeepFolder(scene.folder.Path(), 300 - 20); }, true},
+        {"NameOf255CharactersReplaced", [](TScene& scene) { return scene.folder.Path(); }, true,
+         std::wstring(251, L'n') + L".bin"},
+        {"HardLinkedNameOf255CharactersWrittenInPlace", Subfolder, true,
+         std::wstring(251, L'n') + L".bin", std::nullopt, true},
+        // Names that only look like a device's.
+        {"NameStartingWithDeviceName", [](TScene& scene) { return scene.folder.Path(); }, false,
+         L"CONSOLE.txt"},
+        {"SerialPortNumberTen", [](TScene& scene) { return scene.folder.Path(); }, false,
+         L"COM10.bin"},
+        {"DeviceNameAsExtension", [](TScene& scene) { return scene.folder.Path(); }, true,
+         L"image.NUL"},
+        {"HeldOpenByWriterSharingEverything", [](TScene& scene) { return scene.folder.Path(); },
+         true, L"image.bin", WriterSharingEverything},
+        {"HardLinkedHeldOpenByWriterSharingEverything", Subfolder, true, L"image.bin",
+         WriterSharingEverything, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, TWritableImageOnWindows, testing::ValuesIn(WritableImages),
@@ -501,6 +566,27 @@ TEST(WritingImageOnWindows, NulDeviceIsWrittenNotReplaced)
     EXPECT_EQ(EntriesOf(scene.folder.Path()), std::vector<std::wstring>{});
 }
 
+// Wine keeps files on Linux, which takes paths of up to 4095 bytes; its own folders
+// count too. Windows itself takes 32767 characters.
+TEST(WritingImageOnWindows, PathLongerThanTheFileSystemTakesIsTooLong)
+{
+    TScene scene;
+    const fs::path folder = DeepFolder(scene.folder.Path(), 3800);
+    const fs::path path = folder / (std::wstring(250, L'n') + L".bin");
+    if (const TFileHandle probe = Open(path, GENERIC_WRITE, 0, CREATE_NEW); probe.IsOpen()) {
+        GTEST_SKIP() << "this file system takes a path of " << path.native().size()
+                     << " characters";
+    }
+    try {
+        WriteByteImage(path, BufferOf({4, 5, 6}), {});
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Impossible d'écrire le fichier « " + Shown(path) + " » : le nom est trop long");
+    }
+    EXPECT_EQ(EntriesOf(folder), std::vector<std::wstring>{}) << "a temporary file was left";
+}
+
 // ReplaceFileW hands the new file what the old one had.
 TEST(WritingImageOnWindows, ReplacedFileKeepsItsAttributesAndCreationTime)
 {
@@ -526,6 +612,250 @@ TEST(WritingImageOnWindows, ReplacedFileKeepsItsAttributesAndCreationTime)
     EXPECT_EQ(::CompareFileTime(&after.ftCreationTime, &created), 0);
 }
 
+// Pipes --------------------------------------------------------------------------------
+
+// A pipe of this test program's own, so that test programs running side by side never
+// meet.
+std::wstring PipeName(const wchar_t* what)
+{
+    return L"\\\\.\\pipe\\octets-test-" + std::wstring(what) + L"-"
+            + std::to_wstring(::GetCurrentProcessId());
+}
+
+// A pipe server with one instance and buffers of `bufferSize` bytes, reading nothing.
+TFileHandle PipeServer(const std::wstring& name, DWORD bufferSize)
+{
+    return TFileHandle(::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND,
+                                          PIPE_TYPE_BYTE | PIPE_WAIT, 1, bufferSize, bufferSize, 0,
+                                          nullptr));
+}
+
+TBytes Numbered(std::size_t count)
+{
+    TBytes bytes(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 7);
+    }
+    return bytes;
+}
+
+struct TPipeFault {
+    const char* name;
+    DWORD bufferSize;
+    std::size_t imageSize;
+    bool instanceTaken; // another client holds the server's only instance
+    std::string reason;
+};
+
+void PrintTo(const TPipeFault& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TUnwritablePipe : public testing::TestWithParam<TPipeFault> { };
+
+TEST_P(TUnwritablePipe, IsReportedWithoutHanging)
+{
+    const TTimeBound bound(40);
+    const auto& row = GetParam();
+    const std::wstring name = PipeName(L"unread");
+    const TFileHandle server = PipeServer(name, row.bufferSize);
+    ASSERT_TRUE(server.IsOpen()) << "error " << ::GetLastError();
+    TFileHandle otherClient;
+    if (row.instanceTaken) {
+        otherClient = TFileHandle(
+                ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(otherClient.IsOpen()) << "error " << ::GetLastError();
+    }
+    try {
+        WriteByteImage(name, BufferOf(Numbered(row.imageSize)), {});
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Impossible d'écrire le fichier « " + Shown(name) + " » : " + row.reason);
+    }
+}
+
+const TPipeFault PipeFaults[] = {
+        {"ServerNeverReadsThreeBytes", 1, 3, false, "le lecteur ne lit pas"},
+        {"ServerNeverReadsFullList", 4096, static_cast<std::size_t>(MaxValues), false,
+         "le lecteur ne lit pas"},
+        {"OnlyInstanceTakenByAnother", 4096, 3, true,
+         "aucun programme ne lit à l'autre bout, ou le périphérique est absent"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TUnwritablePipe, testing::ValuesIn(PipeFaults), RowName);
+
+// A reader slower than the writer, its buffer one byte, still gets every byte in order.
+TEST(WritingImageOnWindows, PipeIsWrittenToItsReader)
+{
+    const TTimeBound bound(40);
+    const std::wstring name = PipeName(L"read");
+    const TFileHandle server = PipeServer(name, 1);
+    ASSERT_TRUE(server.IsOpen()) << "error " << ::GetLastError();
+    TBytes received;
+    std::thread reader([&] {
+        ::ConnectNamedPipe(server.Get(), nullptr);
+        std::uint8_t byte = 0;
+        DWORD count = 0;
+        while (::ReadFile(server.Get(), &byte, 1, &count, nullptr) != 0 && count == 1) {
+            received.push_back(byte);
+        }
+    });
+    const TBytes image = Numbered(300);
+    try {
+        WriteByteImage(name, BufferOf(image), {});
+    } catch (const EFileError& error) {
+        ADD_FAILURE() << error.what();
+    }
+    reader.join();
+    EXPECT_EQ(received, image);
+}
+
+// A nearly full disk -----------------------------------------------------------------
+
+// The folder that tests/core/windows/small-drive.sh mounts a 64 KiB file system on and
+// hands to the cases below; empty when they run otherwise.
+std::wstring SmallDriveFolder()
+{
+    const wchar_t* folder = ::_wgetenv(L"OCTETS_SMALL_DRIVE_FOLDER");
+    return folder != nullptr ? folder : L"";
+}
+
+// Writes `file` with `page`-sized pieces until the disk refuses one.
+void WriteUntilFull(HANDLE file, DWORD page)
+{
+    const TBytes piece(page, 'f');
+    DWORD written = 0;
+    while (::WriteFile(file, piece.data(), page, &written, nullptr) != 0 && written == page) {
+    }
+}
+
+// Fills the disk of `folder` up, with the file "filler", but for `spare` bytes.
+void FillUp(const fs::path& folder, std::size_t spare)
+{
+    const auto kept = folder / L"spare";
+    if (spare > 0) {
+        WriteWide(kept, TBytes(spare, 's'));
+    }
+    {
+        const TFileHandle filler = Open(folder / L"filler", GENERIC_WRITE, 0, CREATE_ALWAYS);
+        ASSERT_TRUE(filler.IsOpen());
+        for (const DWORD page : {4096U, 512U, 1U}) {
+            WriteUntilFull(filler.Get(), page);
+        }
+    }
+    if (spare > 0) {
+        ASSERT_NE(::DeleteFileW(Long(kept).c_str()), 0);
+    }
+}
+
+struct TFullDriveCase {
+    const char* name;
+    bool hardLinked;   // written in place; else replaced
+    std::size_t spare; // the room left on the disk
+};
+
+void PrintTo(const TFullDriveCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TImageOnFullDrive : public testing::TestWithParam<TFullDriveCase> { };
+
+// A 4000-byte file written with a 5000-byte image on a disk without room for it.
+TEST_P(TImageOnFullDrive, KeepsTheOldContentWhole)
+{
+    const auto& row = GetParam();
+    const std::wstring drive = SmallDriveFolder();
+    if (drive.empty()) {
+        GTEST_SKIP() << "needs the small file system that tests/core/windows/small-drive.sh "
+                        "mounts (test core.windows_small_drive)";
+    }
+    const fs::path folder = fs::path(drive) / L"case";
+    ASSERT_NE(::CreateDirectoryW(Long(folder).c_str(), nullptr), 0);
+    const struct TRemoved {
+        fs::path folder;
+        ~TRemoved() { RemoveTree(folder); }
+    } removed{folder};
+    const auto path = folder / L"image.bin";
+    const TBytes old(4000, 'o');
+    WriteWide(path, old);
+    if (row.hardLinked) {
+        ASSERT_NE(::CreateHardLinkW(Long(folder / L"other-name.bin").c_str(), Long(path).c_str(),
+                                    nullptr),
+                  0);
+    }
+    FillUp(folder, row.spare);
+    const auto entriesBefore = EntriesOf(folder);
+    try {
+        WriteByteImage(path, BufferOf(Numbered(static_cast<std::size_t>(MaxValues))), {});
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Impossible d'écrire le fichier « " + Shown(path)
+                          + " » : plus de place sur le disque");
+    }
+    EXPECT_EQ(ReadWide(path), old);
+    EXPECT_EQ(EntriesOf(folder), entriesBefore) << "a copy or a temporary file was left";
+}
+
+const TFullDriveCase FullDriveCases[] = {
+        {"HardLinkedFileOnFullDrive", true, 0},
+        // The image fits, the copy of the old content does not.
+        {"HardLinkedFileWithRoomForTheImageOnly", true, 4096},
+        {"ReplacedFileOnFullDrive", false, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(SmallDrive, TImageOnFullDrive, testing::ValuesIn(FullDriveCases), RowName);
+
+// Path forms ---------------------------------------------------------------------------
+
+// `start` followed by 50-character folder names up to `length` characters in all.
+std::wstring PathOfLength(const std::wstring& start, std::size_t length)
+{
+    std::wstring path = start;
+    while (path.size() < length) {
+        path += std::wstring(49, L'd') + L"\\";
+    }
+    path.resize(length);
+    path.back() = L'f';
+    return path;
+}
+
+struct TPathForm {
+    const char* name;
+    std::wstring fullPath;
+    std::wstring prefix; // what the name for the file functions puts before it
+    std::size_t kept;    // from where the full path is kept
+};
+
+void PrintTo(const TPathForm& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TWin32Name : public testing::TestWithParam<TPathForm> { };
+
+// Under Wine a long path works in either form, so only the form itself can be checked.
+TEST_P(TWin32Name, TakesTheLongFormOnlyBeyondMaxPath)
+{
+    const auto& row = GetParam();
+    EXPECT_EQ(Win32Name(row.fullPath), row.prefix + row.fullPath.substr(row.kept));
+}
+
+const TPathForm PathForms[] = {
+        {"DrivePathOf259Characters", PathOfLength(L"C:\\", 259), L"", 0},
+        {"DrivePathOf260Characters", PathOfLength(L"C:\\", 260), L"\\\\?\\", 0},
+        {"DrivePathOf300Characters", PathOfLength(L"C:\\", 300), L"\\\\?\\", 0},
+        {"NetworkPathOf300Characters", PathOfLength(L"\\\\server\\share\\", 300), L"\\\\?\\UNC\\",
+         2},
+        {"NetworkPathOf259Characters", PathOfLength(L"\\\\server\\share\\", 259), L"", 0},
+        {"Device", L"\\\\.\\NUL", L"", 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TWin32Name, testing::ValuesIn(PathForms), RowName);
+
 // Reasons ------------------------------------------------------------------------------
 
 struct TErrorReason {
@@ -549,6 +879,17 @@ TEST_P(TWindowsErrorReason, IsTheFrenchReason)
 
 const TErrorReason ErrorReasons[] = {
         {"DiskFull", ERROR_DISK_FULL, "plus de place sur le disque"},
+        {"HandleDiskFull", ERROR_HANDLE_DISK_FULL, "plus de place sur le disque"},
+        {"DeviceNotFunctioning", ERROR_GEN_FAILURE, "erreur d'entrée-sortie sur le disque"},
+        {"ConsoleWithoutConsole", ERROR_INVALID_HANDLE,
+         "aucun programme ne lit à l'autre bout, ou le périphérique est absent"},
+        {"PipeBusy", ERROR_PIPE_BUSY,
+         "aucun programme ne lit à l'autre bout, ou le périphérique est absent"},
+        {"PipeClosing", ERROR_NO_DATA, "le lecteur a cessé de lire"},
+        {"PipeBroken", ERROR_BROKEN_PIPE, "le lecteur a cessé de lire"},
+        {"PipeNotConnected", ERROR_PIPE_NOT_CONNECTED, "le lecteur a cessé de lire"},
+        {"NetworkAccessDenied", ERROR_NETWORK_ACCESS_DENIED, "accès refusé"},
+        {"DeletePending", ERROR_DELETE_PENDING, "le fichier est utilisé par un autre programme"},
         {"WriteProtectedDisk", ERROR_WRITE_PROTECT, "système de fichiers en lecture seule"},
         {"DriveNotReady", ERROR_NOT_READY, "le lecteur n'est pas prêt"},
         {"UnknownCode", 12345, "erreur système 12345"},
