@@ -14,6 +14,7 @@ namespace Reason {
 inline constexpr std::string_view NotFound = "le fichier n'existe pas";
 inline constexpr std::string_view FolderNotFound = "le dossier n'existe pas";
 inline constexpr std::string_view AccessDenied = "accès refusé";
+inline constexpr std::string_view ReadOnlyFile = "le fichier est en lecture seule";
 inline constexpr std::string_view IsAFolder = "c'est un dossier";
 inline constexpr std::string_view NotARegularFile = "ce n'est pas un fichier ordinaire";
 inline constexpr std::string_view PathPartNotAFolder = "une partie du chemin n'est pas un dossier";

@@ -27,7 +27,31 @@ bool IsHighSurrogate(char16_t unit)
 
 std::string ErrorBoxText(const std::exception_ptr& failure)
 {
-    return FailureMessage(failure) + '.';
+    return WithNonBreakingGuillemetSpaces(FailureMessage(failure)) + '.';
+}
+
+std::string WithNonBreakingGuillemetSpaces(std::string text)
+{
+    static constexpr std::string_view Space = " ";
+    static constexpr std::string_view NoBreakSpace = "\u00A0";
+    static constexpr std::string_view Opening = "«";
+    static constexpr std::string_view Closing = "»";
+    std::string spaced;
+    spaced.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::string_view rest = std::string_view(text).substr(at);
+        if (rest.starts_with(Opening) && rest.substr(Opening.size()).starts_with(Space)) {
+            spaced.append(Opening).append(NoBreakSpace);
+            at += Opening.size() + Space.size();
+        } else if (rest.starts_with(Space) && rest.substr(Space.size()).starts_with(Closing)) {
+            spaced.append(NoBreakSpace).append(Closing);
+            at += Space.size() + Closing.size();
+        } else {
+            spaced += text[at];
+            ++at;
+        }
+    }
+    return spaced;
 }
 
 std::u16string ApplicationTitleFrom(std::u16string_view programPath, const TLowerCase& lowerCase)

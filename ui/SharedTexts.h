@@ -9,9 +9,14 @@
 // The texts that both front ends show, made the same way on every platform.
 
 // The text of the error box for `failure`: its message followed by a period, added even
-// when the message already ends with one. A failure without a message of its own (not
-// a std::exception) and running out of memory get generic French messages. UTF-8.
+// when the message already ends with one, with the spaces inside « » made non-breaking.
+// A failure without a message of its own (not a std::exception) and running out of
+// memory get generic French messages. UTF-8.
 std::string ErrorBoxText(const std::exception_ptr& failure);
+
+// `text` (UTF-8) with the space after each « and before each » made a non-breaking
+// space, as French typography has it: a line never starts with » nor ends with «.
+std::string WithNonBreakingGuillemetSpaces(std::string text);
 
 // The generic messages of ErrorBoxText, before the period.
 inline constexpr std::string_view UnexpectedFailureMessage = "Une erreur inattendue s'est produite";
@@ -19,6 +24,11 @@ inline constexpr std::string_view OutOfMemoryMessage = "Mémoire insuffisante";
 
 // ErrorBoxText for running out of memory, at hand where no text can be made any more.
 inline constexpr std::string_view OutOfMemoryBoxText = "Mémoire insuffisante.";
+
+// The names screen readers announce for the three text boxes. UTF-8.
+inline constexpr std::string_view Memo1AccessibleName = "Valeurs lues puis octets écrits";
+inline constexpr std::string_view Memo2AccessibleName = "Notes, à gauche";
+inline constexpr std::string_view Memo3AccessibleName = "Notes, à droite";
 
 // How a platform puts UTF-16 text in lower case (its own case rules, so that the title
 // reads as the system reads the program's name).

@@ -362,9 +362,10 @@ void WriteImageFile(const std::filesystem::path& path, TImageBytes bytes)
         FailWriting(path, Reason::IsAFolder);
     }
     // Replacing a read-only file would succeed where writing it would not; the read-only
-    // attribute is honoured as a write-protected file is on Linux.
+    // attribute is honoured as a write-protected file is on Linux, and named, since the
+    // user can clear it.
     if ((information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
-        FailWriting(path, Reason::AccessDenied);
+        FailWriting(path, Reason::ReadOnlyFile);
     }
     if (information.nNumberOfLinks > 1) {
         // Every name of a file with hard links must see the new image.

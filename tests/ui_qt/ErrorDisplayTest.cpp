@@ -4,9 +4,12 @@
 #include "ErrorDisplay.h"
 #include "ModalAnswerer.h"
 #include "Unit1.h"
+#include "WrappableText.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 
 #include <functional>
@@ -62,7 +65,7 @@ void TErrorDisplayTest::failureShownOnceAndWindowCarriesOn_data()
     }) << true << "'<b>1</b>' n'est pas une valeur entière correcte.";
     QTest::newRow("file error") << TFailure([] {
         throw EFileError("Impossible d'ouvrir « /x » : fichier introuvable");
-    }) << true << "Impossible d'ouvrir « /x » : fichier introuvable.";
+    }) << true << "Impossible d'ouvrir «\u00A0/x\u00A0» : fichier introuvable.";
     QTest::newRow("out of memory")
             << TFailure([] { throw std::bad_alloc(); }) << true << "Mémoire insuffisante.";
     QTest::newRow("not a std::exception in a guarded handler")
@@ -137,4 +140,62 @@ void TErrorDisplayTest::secondFailureWhileBoxOpenStacksNoBox()
     QCOMPARE(answerer.Unexpected(), 0);
     QCOMPARE(boxesOpen, 1);
     QCOMPARE(activeAfterSecondFailure, firstBox);
+}
+
+void TErrorDisplayTest::longValueWrapsInABoxOfBoundedWidth()
+{
+    // A 300-byte value as the conversion error shows it: its first 256 bytes and a note.
+    const std::string message = "'" + std::string(256, '7')
+            + "[… 44 octets de plus]' n'est pas une valeur entière correcte";
+    int boxWidth = 0;
+    int screenWidth = 0;
+    bool labelWraps = false;
+    bool textFits = false;
+    QString shown;
+    const TModalAnswerer::TStep measure = [&](QWidget& box) {
+        boxWidth = box.frameGeometry().width();
+        screenWidth = box.screen()->availableGeometry().width();
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            labelWraps = label->wordWrap();
+            textFits = label->heightForWidth(label->width()) <= label->height();
+            shown = label->text();
+        }
+        PressOk()(box);
+    };
+    TModalAnswerer answerer({measure});
+    RunGuarded([&message] { throw EConvertError(message); });
+
+    QCOMPARE(answerer.StepsLeft(), std::size_t{0});
+    QVERIFY2(boxWidth <= screenWidth / 2 + 100,
+             qPrintable(QStringLiteral("the box is %1 px wide on a screen of %2")
+                                .arg(boxWidth)
+                                .arg(screenWidth)));
+    QVERIFY(labelWraps);
+    QVERIFY2(textFits, "the message is cut at the box's edge");
+    QCOMPARE(shown.remove(QChar(u'\u200B')), QString::fromStdString(message + "."));
+}
+
+void TErrorDisplayTest::wrappableAnywhere_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("longestRun");
+    QTest::addColumn<QString>("wrappable");
+
+    const QString zws(QChar(u'\u200B'));
+    QTest::newRow("short words unchanged") << "ab cd" << 2 << "ab cd";
+    QTest::newRow("long run broken") << "abcdefg" << 3 << "abc" + zws + "def" + zws + "g";
+    QTest::newRow("run counted afresh after a space") << "abc abcd" << 3 << "abc abc" + zws + "d";
+    QTest::newRow("no-break space is no break") << "ab\u00A0cd" << 3 << "ab\u00A0" + zws + "cd";
+    QTest::newRow("surrogate pair kept whole")
+            << QString::fromUtf8("ab\xF0\x9F\x98\x80"
+                                 "c")
+            << 3 << QString::fromUtf8("ab\xF0\x9F\x98\x80") + zws + "c";
+}
+
+void TErrorDisplayTest::wrappableAnywhere()
+{
+    QFETCH(QString, text);
+    QFETCH(int, longestRun);
+    QFETCH(QString, wrappable);
+    QCOMPARE(WrappableAnywhere(text, longestRun), wrappable);
 }

@@ -9,4 +9,7 @@ private slots:
     void failureShownOnceAndWindowCarriesOn_data();
     void failureShownOnceAndWindowCarriesOn();
     void secondFailureWhileBoxOpenStacksNoBox();
+    void longValueWrapsInABoxOfBoundedWidth();
+    void wrappableAnywhere_data();
+    void wrappableAnywhere();
 };

@@ -5,6 +5,7 @@
 #include "Application.h"
 #include "ApplicationTitleTest.h"
 #include "ConversionCommandTest.h"
+#include "DialogPlacementTest.h"
 #include "ErrorDisplayTest.h"
 #include "MainWindowTest.h"
 
@@ -31,6 +32,7 @@ int main(int argc, char* argv[])
     suites.push_back(std::make_unique<TMainWindowTest>());
     suites.push_back(std::make_unique<TErrorDisplayTest>());
     suites.push_back(std::make_unique<TConversionCommandTest>());
+    suites.push_back(std::make_unique<TDialogPlacementTest>());
 
     int failures = 0;
     for (const auto& suite : suites) {

@@ -21,14 +21,20 @@ x11_pids+=("$app")
 window=$(wait_for_window Form1)
 xdotool windowactivate --sync "$window"
 
+# Each opening's frame is centred across the screen (1280 x 1024) and one third of the
+# way down it.
+check_dialog_frame() {
+    local dialog left top width height expected_frame
+    dialog=$(xdotool search --onlyvisible --name '^(Open|Ouvrir)$' | head -n 1)
+    read -r left top width height <<<"$(frame_geometry "$dialog")"
+    expected_frame="$(((1280 - width) / 2)) $(((1024 - height) / 3)) $width $height"
+    [[ "$left $top $width $height" == "$expected_frame" ]] \
+        || fail "the $1 dialog's frame is $left $top $width $height, expected $expected_frame"
+}
+
 click_in "$window" "$button1_at"
 retry_for 10 file_dialog_visible || fail "the first file dialog did not open"
-# Centred across the screen (1280 x 1024) and one third of the way down it.
-dialog=$(xdotool search --onlyvisible --name '^(Open|Ouvrir)$' | head -n 1)
-read -r left top width height <<<"$(frame_geometry "$dialog")"
-expected_frame="$(((1280 - width) / 2)) $(((1024 - height) / 3)) $width $height"
-[[ "$left $top $width $height" == "$expected_frame" ]] \
-    || fail "the dialog's frame is $left $top $width $height, expected $expected_frame"
+check_dialog_frame first
 answer_file_dialog "$input"
 
 # During the pause: type into Memo2 and click the button. Neither may be handled, now
@@ -39,6 +45,8 @@ xdotool type --delay 10 "typed"
 click_in "$window" "$button1_at"
 
 # The second dialog comes after the pause, pre-filled with the list's own path.
+retry_for 10 file_dialog_visible || fail "the second file dialog did not open"
+check_dialog_frame second
 answer_file_dialog
 
 expected_bytes="0a141e"

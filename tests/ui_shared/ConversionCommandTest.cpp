@@ -273,7 +273,8 @@ INSTANTIATE_TEST_SUITE_P(
                         {MissingFile},
                         "9",
                         {"open dialog", "clear",
-                         "failure Impossible d'ouvrir la liste de valeurs « <missing file> » : "
+                         "failure Impossible d'ouvrir la liste de valeurs «\u00A0<missing file>"
+                         "\u00A0» : "
                          "le fichier n'existe pas."},
                         "",
                         "",
@@ -294,7 +295,8 @@ INSTANTIATE_TEST_SUITE_P(
                              "",
                              {"open dialog", "clear", "add 7\n8", "pause 2500", "clear",
                               "open dialog", "add 7\n8",
-                              "failure Impossible d'écrire le fichier « <missing> » : le dossier "
+                              "failure Impossible d'écrire le fichier «\u00A0<missing>\u00A0» : "
+                              "le dossier "
                               "n'existe pas."},
                              "7\n8",
                              "7\n8",

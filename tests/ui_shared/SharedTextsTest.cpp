@@ -44,7 +44,14 @@ INSTANTIATE_TEST_SUITE_P(
                         TErrorTextCase{"OutOfMemory", std::make_exception_ptr(std::bad_alloc()),
                                        "Mémoire insuffisante."},
                         TErrorTextCase{"NotAStandardException", std::make_exception_ptr(42),
-                                       "Une erreur inattendue s'est produite."}),
+                                       "Une erreur inattendue s'est produite."},
+                        TErrorTextCase{"SpacesInsideGuillemetsDoNotBreak",
+                                       std::make_exception_ptr(std::runtime_error(
+                                               "Impossible d'écrire le fichier « /a b/c » : x")),
+                                       "Impossible d'écrire le fichier «\u00A0/a b/c\u00A0» : x."},
+                        TErrorTextCase{"LoneGuillemetsAndSpacesStayAsTheyAre",
+                                       std::make_exception_ptr(std::runtime_error("«a» « b »»")),
+                                       "«a» «\u00A0b\u00A0»»."}),
         [](const testing::TestParamInfo<TErrorTextCase>& info) { return info.param.name; });
 
 TEST(TErrorBoxTextTest, TextAtHandForOutOfMemoryIsTheOneMadeForIt)

@@ -1,9 +1,13 @@
 // What only the Win32 front end does, tested in-process under Wine: Form1's font and
-// colours, Memo1's listing, the pause, the title in the system's case rules, and the
-// error box for a failure that leaves an event handler.
+// colours, Memo1's listing, the pause, the title in the system's case rules, the error
+// box for a failure that leaves an event handler, the task-bar window that owns Form1,
+// the names screen readers get, the file dialog's path limit and the scaling of the
+// design's pixels.
 
 #include "Application.h"
 #include "ConversionCommand.h"
+#include "DialogPathLimit.h"
+#include "DpiScaling.h"
 #include "Form1FrontEnd.h"
 #include "Unit1.h"
 #include "Unit1Ids.h"
@@ -11,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+
+#include <oleacc.h>
 
 #include <atomic>
 #include <chrono>
@@ -86,6 +92,154 @@ TEST_F(TForm1Test, BackgroundIsTheThreeDFaceAndMemo1TheWindowColour)
     EXPECT_EQ(GetTextColor(context), GetSysColor(COLOR_WINDOWTEXT));
     ReleaseDC(form1.Memo1, context);
 }
+
+struct TAccessibleNameCase {
+    const char* name;
+    int id;
+    std::wstring accessibleName;
+};
+
+void PrintTo(const TAccessibleNameCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TAccessibleNameTest : public TForm1Test,
+                            public testing::WithParamInterface<TAccessibleNameCase> { };
+
+// Read as a screen reader reads it: through the object the window hands out.
+TEST_P(TAccessibleNameTest, IsTheNameLinuxAnnouncesToo)
+{
+    IAccessible* accessible = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(form1.Component(GetParam().id),
+                                         static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                         reinterpret_cast<void**>(&accessible)),
+              S_OK);
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    EXPECT_EQ(accessible->get_accName(self, &name), S_OK);
+    EXPECT_EQ(std::wstring(name != nullptr ? name : L""), GetParam().accessibleName);
+    SysFreeString(name);
+    VARIANT role{};
+    EXPECT_EQ(accessible->get_accRole(self, &role), S_OK);
+    EXPECT_EQ(role.vt, VT_I4);
+    EXPECT_EQ(role.lVal, ROLE_SYSTEM_TEXT) << "the system's own description went";
+    accessible->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        TextBoxes, TAccessibleNameTest,
+        testing::Values(TAccessibleNameCase{"Memo1", IDC_MEMO1,
+                                            L"Valeurs lues puis octets \u00E9crits"},
+                        TAccessibleNameCase{"Memo2", IDC_MEMO2, L"Notes, \u00E0 gauche"},
+                        TAccessibleNameCase{"Memo3", IDC_MEMO3, L"Notes, \u00E0 droite"}),
+        [](const testing::TestParamInfo<TAccessibleNameCase>& info) { return info.param.name; });
+
+TEST_F(TForm1Test, IsOwnedByTheTaskBarWindowCaptionedWithTheTitle)
+{
+    HWND owner = GetWindow(form1.Handle(), GW_OWNER);
+    ASSERT_NE(owner, nullptr) << "Form1 would stand in the task bar itself";
+    EXPECT_EQ(owner, TApplication::Handle());
+    EXPECT_EQ(TextOf(owner), TApplication::Title());
+    EXPECT_EQ(TextOf(form1.Handle()), L"Form1");
+    EXPECT_EQ(GetWindowLongW(form1.Handle(), GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
+    RECT outer{};
+    GetWindowRect(owner, &outer);
+    EXPECT_EQ(outer.right - outer.left, 0);
+    EXPECT_EQ(outer.bottom - outer.top, 0);
+    EXPECT_NE(SendMessageW(owner, WM_GETICON, ICON_BIG, 0), 0) << "the entry has no icon";
+}
+
+TEST_F(TForm1Test, MinimisingForm1MinimisesTheProgramToItsEntry)
+{
+    HWND entry = TApplication::Handle();
+    ShowWindow(entry, SW_SHOWNOACTIVATE);
+    SendMessageW(form1.Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(IsIconic(entry));
+    EXPECT_FALSE(IsIconic(form1.Handle())) << "Form1 minimised on its own";
+    EXPECT_FALSE(IsWindowVisible(form1.Handle()));
+    // What a click on the task-bar entry sends.
+    SendMessageW(entry, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_FALSE(IsIconic(entry));
+    EXPECT_TRUE(IsWindowVisible(form1.Handle()));
+    ShowWindow(entry, SW_HIDE);
+}
+
+struct TDialogPathCase {
+    const char* name;
+    std::wstring folder;
+    std::wstring typed;
+    std::wstring path;
+};
+
+void PrintTo(const TDialogPathCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TDialogPathTest : public testing::TestWithParam<TDialogPathCase> { };
+
+TEST_P(TDialogPathTest, IsWhatTheDialogWouldMake)
+{
+    EXPECT_EQ(DialogPathOf(GetParam().folder, GetParam().typed), GetParam().path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Names, TDialogPathTest,
+        testing::Values(
+                TDialogPathCase{"NameInTheFolder", L"C:\\data", L"list.txt", L"C:\\data\\list.txt"},
+                TDialogPathCase{"FolderEndingInASeparator", L"C:\\", L"list.txt", L"C:\\list.txt"},
+                TDialogPathCase{"QuotedName", L"C:\\data", L"\"list.txt\"", L"C:\\data\\list.txt"},
+                TDialogPathCase{"FullPath", L"C:\\data", L"D:\\other\\list.txt",
+                                L"D:\\other\\list.txt"},
+                TDialogPathCase{"UpOneFolder", L"C:\\data\\inner", L"..\\list.txt",
+                                L"C:\\data\\list.txt"},
+                TDialogPathCase{"LongName", L"C:\\data", std::wstring(300, L'n'),
+                                L"C:\\data\\" + std::wstring(300, L'n')}),
+        [](const testing::TestParamInfo<TDialogPathCase>& info) { return info.param.name; });
+
+TEST(DialogPathLimit, IsMaxPathLessTheTerminatingZero)
+{
+    EXPECT_EQ(LongestDialogPath, 259u);
+}
+
+struct TScalingCase {
+    const char* name;
+    int dpi;
+    RECT design;
+    RECT scaled;
+};
+
+void PrintTo(const TScalingCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TScalingTest : public testing::TestWithParam<TScalingCase> { };
+
+TEST_P(TScalingTest, ScalesPositionAndSizeByDpiOver96)
+{
+    const RECT scaled = Scaled(GetParam().design, GetParam().dpi);
+    EXPECT_EQ(scaled.left, GetParam().scaled.left);
+    EXPECT_EQ(scaled.top, GetParam().scaled.top);
+    EXPECT_EQ(scaled.right, GetParam().scaled.right);
+    EXPECT_EQ(scaled.bottom, GetParam().scaled.bottom);
+}
+
+// Form1's outer frame (286, 327, 435 x 300) and Memo1 (48, 176, 193 x 89).
+INSTANTIATE_TEST_SUITE_P(
+        Resolutions, TScalingTest,
+        testing::Values(
+                TScalingCase{"FrameAt96", 96, {286, 327, 721, 627}, {286, 327, 721, 627}},
+                TScalingCase{"FrameAt120", 120, {286, 327, 721, 627}, {358, 409, 902, 784}},
+                TScalingCase{"FrameAt144", 144, {286, 327, 721, 627}, {429, 491, 1082, 941}},
+                TScalingCase{"FrameAt192", 192, {286, 327, 721, 627}, {572, 654, 1442, 1254}},
+                TScalingCase{"Memo1At96", 96, {48, 176, 241, 265}, {48, 176, 241, 265}},
+                TScalingCase{"Memo1At120", 120, {48, 176, 241, 265}, {60, 220, 301, 331}},
+                TScalingCase{"Memo1At144", 144, {48, 176, 241, 265}, {72, 264, 362, 398}}),
+        [](const testing::TestParamInfo<TScalingCase>& info) { return info.param.name; });
 
 struct TListingCase {
     const char* name;

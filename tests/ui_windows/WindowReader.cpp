@@ -1,7 +1,10 @@
 // Lists the windows on the Windows desktop as a test reads them, one JSON object a
 // line: every visible top-level window and all its descendants, each with its class,
 // id, text, outer rectangle, client area, styles, owner, process, and whether it holds
-// the focus, the activation or the mouse capture of its thread, and a check box's state. Run under
+// the focus, the activation or the mouse capture of its thread, a check box's state, and
+// the value its window procedure keeps with it (a task-bar button of Wine's keeps the
+// window it stands for). Rectangles are in the screen's own pixels, whatever its
+// resolution. Run under
 // the same Wine as the program it looks at; the test drives the program with xdotool meanwhile.
 //   WindowReader.exe
 // Texts are read with WM_GETTEXT, bounded: a window whose thread does not answer
@@ -118,7 +121,7 @@ void Print(HWND window, int depth)
     std::printf("{\"hwnd\":%s,\"depth\":%d,\"parent\":%s,\"owner\":%s,\"pid\":%lu,\"class\":%s,"
                 "\"id\":%ld,\"text\":%s,\"busy\":%s,\"rect\":%s,\"client\":%s,\"style\":%lu,"
                 "\"exstyle\":%lu,\"visible\":%s,\"enabled\":%s,\"focus\":%s,\"active\":%s,"
-                "\"capture\":%s,\"checked\":%ld}\n",
+                "\"capture\":%s,\"checked\":%ld,\"userdata\":%s}\n",
                 Handle(window).c_str(), depth, Handle(GetAncestor(window, GA_PARENT)).c_str(),
                 Handle(GetWindow(window, GW_OWNER)).c_str(), process, Json(className).c_str(),
                 static_cast<long>(GetWindowLongPtrW(window, GWLP_ID)), Json(text).c_str(),
@@ -129,7 +132,8 @@ void Print(HWND window, int depth)
                 IsWindowEnabled(window) ? "true" : "false",
                 info.hwndFocus == window ? "true" : "false",
                 info.hwndActive == window ? "true" : "false",
-                info.hwndCapture == window ? "true" : "false", static_cast<long>(checked));
+                info.hwndCapture == window ? "true" : "false", static_cast<long>(checked),
+                Handle(reinterpret_cast<HWND>(GetWindowLongPtrW(window, GWLP_USERDATA))).c_str());
 }
 
 void PrintTree(HWND window, int depth)
@@ -151,6 +155,9 @@ BOOL CALLBACK PrintTopLevel(HWND window, LPARAM)
 
 int main()
 {
+    // Aware of the screen's resolution, so that no rectangle is scaled back to 96 dots
+    // per inch on the way.
+    SetProcessDPIAware();
     EnumWindows(PrintTopLevel, 0);
     std::fflush(stdout);
     return 0;

@@ -4,7 +4,8 @@ xdotool as a person would, and reads its windows with WindowReader.exe (class, t
 rectangle, style, focus): the geometry, the first focus, the tab order, typing, whole
 conversions (names outside the ANSI code page among them), both cancels, the
 pre-filled dialog and its read-only box, the error box, the window's scroll bars, and
-Alt+F4 with exit code 0.
+Alt+F4 with exit code 0; then, from desktop_checks, a path too long for the dialog, the
+window at 120, 144 and 192 dots per inch, and the task bar of a Windows desktop.
     end_to_end.py path/to/Octets.exe
 """
 
@@ -14,6 +15,7 @@ import sys
 import tempfile
 import time
 
+from desktop_checks import check_dpi_scaling, check_long_path, check_task_bar
 from wine_session import (TWineSession, TestFailure, check, descendants, exit_code, failure,
                           top_level, wait_for)
 
@@ -233,8 +235,12 @@ def check_window(test):
 def check_icon_and_task_bar(test):
     properties = test.session.x("xprop", "-id", test.x_window).stdout.decode()
     check("_NET_WM_ICON(CARDINAL)" in properties, "Form1 shows no icon")
-    check("_NET_WM_STATE_SKIP_TASKBAR" not in properties, "Form1 is kept out of the task bar")
-    print("ok: Form1 carries MAINICON and has a task-bar entry of its own")
+    form, _, windows = test.read()
+    owners = [window for window in windows if window["hwnd"] == form["owner"]]
+    check(owners and owners[0]["text"] == "Octets" and owners[0]["rect"][2:] == [0, 0],
+          f"Form1's owner, which stands in the task bar, is {owners}")
+    print("ok: Form1 carries MAINICON and is owned by the zero-size window \"Octets\", "
+          "the program's task-bar entry")
 
 
 def check_focus_and_tab_order(test):
@@ -506,8 +512,11 @@ def main():
             check_cancel_first(test)
             check_conversions(test)
             check_error_box(test)
+            check_long_path(test)
             check_scrolling(test)
             check_alt_f4(test)
+            check_dpi_scaling(session, program)
+            check_task_bar(session, program)
     finally:
         session.close()
     return 0

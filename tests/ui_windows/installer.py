@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Installs Octets with its NSIS installer under Wine as a Windows user would, silently
 (/S): checks the files, the Start-menu shortcut and the uninstall entry, starts the
-installed program and sees Form1, closes it, uninstalls silently and checks that
-nothing is left. Checks too that the portable zip holds the same programs and texts.
+installed program through the shortcut and sees Form1, closes it, uninstalls silently
+and checks that nothing is left. Checks too that the portable zip holds the same programs
+and texts.
     installer.py Octets-<version>-win32.exe Octets-<version>-win32.zip <version>
 The Wine prefix OCTETS_WINEPREFIX is the test's own, made anew for each run.
 """
@@ -20,6 +21,7 @@ from wine_session import TWineSession, check, exit_code, failure, top_level, wai
 # the notices of the runtime linked into them.
 PACKAGED = ["LICENSE.txt", "Octets.exe", "THIRD-PARTY-NOTICES.txt", "octets-convert.exe"]
 
+VENDOR_KEY = r"HKLM\Software\Octets developers"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Octets"
 
 
@@ -38,6 +40,17 @@ def registry_values(session, key):
 
 def shortcuts(drive_c):
     return glob.glob(os.path.join(drive_c, "**", "Start Menu", "**", "Octets*.lnk"), recursive=True)
+
+
+def check_no_vendor_key(session):
+    """The installer keeps its folder under the vendor's key; none of it may stay."""
+    check(registry_values(session, VENDOR_KEY) is None, f"{VENDOR_KEY} stayed after uninstalling")
+
+
+def start_through_shortcut(session, link):
+    """Starts what the shortcut `link` (a path on this side) points to, as a click on it
+    in the Start menu would; the process ends with the program, with its exit code."""
+    return session.start("start", "/wait", "/unix", link)
 
 
 def main():
@@ -102,9 +115,13 @@ def main():
               f"the uninstall entry runs {entry.get('UninstallString')!r}")
         print("ok: the uninstall entry names Octets " + version + ", its publisher and its icon")
 
-        running = session.start(r"C:\Program Files\Octets\Octets.exe")
-        form = wait_for("Form1 of the installed program",
-                        lambda: top_level(session.windows(), "Form1"), 30)[0]
+        running = start_through_shortcut(session, links[0])
+
+        def started_form():
+            check(running.poll() is None,
+                  f"the shortcut started nothing: `start` ended with {running.poll()}")
+            return top_level(session.windows(), "Form1")
+        form = wait_for("Form1 of the program started through the shortcut", started_form, 30)[0]
         check(form["rect"] == [286, 327, 435, 300], f"the installed program's Form1 at {form['rect']}")
         x_window = wait_for("Form1's X window", lambda: session.x(
             "xdotool", "search", "--onlyvisible", "--name", "^Form1$").stdout.split(), 15)[0]
@@ -126,7 +143,8 @@ def main():
         left = glob.glob(os.path.join(drive_c, "**", "*ctets*"), recursive=True)
         check(not left, f"left after uninstalling: {left}")
         check(registry_values(session, UNINSTALL_KEY) is None, "the uninstall entry stayed")
-        print("ok: silent uninstall leaves no file, shortcut or uninstall entry")
+        check_no_vendor_key(session)
+        print("ok: silent uninstall leaves no file, shortcut, uninstall entry or registry key")
     finally:
         session.close()
     return 0

@@ -3,6 +3,7 @@
 #include "LetGoOfInput.h"
 #include "SharedTexts.h"
 #include "WindowTexts.h"
+#include "WrappableText.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -51,8 +52,11 @@ void ShowFailure(const QString& caption, std::string_view text) noexcept
         // A grab or a popup would keep the mouse from the box, which could then not be closed.
         LetGoOfInput();
         const QPointer<QWidget> previouslyActive = WorkingWindow();
+        // A long value wraps inside the box, which keeps its bounded width, instead of
+        // widening it past the screen with the value cut.
         QMessageBox box(QMessageBox::Critical, caption,
-                        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                        WrappableAnywhere(QString::fromUtf8(text.data(),
+                                                            static_cast<qsizetype>(text.size()))),
                         QMessageBox::Ok, previouslyActive);
         // A token such as "<b>" must be shown as it stands, not as markup.
         box.setTextFormat(Qt::PlainText);

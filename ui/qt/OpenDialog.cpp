@@ -1,5 +1,6 @@
 #include "OpenDialog.h"
 
+#include "DialogPlacement.h"
 #include "LetGoOfInput.h"
 #include "WindowTexts.h"
 
@@ -96,13 +97,6 @@ void TOpenDialog::PlaceOnScreen(QFileDialog& dialog)
 {
     if (!dialog.testAttribute(Qt::WA_Resized))
         dialog.adjustSize();
-    // Before its first showing the dialog's own decoration is unknown; the window
-    // manager frames the window the same way.
-    QSize decoration = DecorationSize(dialog);
-    if (decoration.isNull())
-        decoration = DecorationSize(*window());
-    const QSize outer = dialog.size() + decoration;
-    const QRect area = window()->screen()->geometry();
-    dialog.move(area.left() + (area.width() - outer.width()) / 2,
-                area.top() + (area.height() - outer.height()) / 3);
+    dialog.move(DialogTopLeft(window()->screen()->geometry(), dialog.size(),
+                              dialog.frameGeometry().size(), DecorationSize(*window())));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SharedTexts.h"
+
 #include <QString>
 
 class QLocale;
@@ -19,18 +21,21 @@ inline constexpr char FailureNotShown[] = "Une erreur n'a pas pu être affichée
 // where they give none.
 QString ReadOnlyBox(const QLocale& locale);
 
-// The names screen readers announce for the three text boxes.
+// The names screen readers announce for the three text boxes, the Windows window's too.
 inline QString Memo1Name()
 {
-    return QStringLiteral("Valeurs lues puis octets écrits");
+    return QString::fromUtf8(Memo1AccessibleName.data(),
+                             static_cast<qsizetype>(Memo1AccessibleName.size()));
 }
 inline QString Memo2Name()
 {
-    return QStringLiteral("Notes, à gauche");
+    return QString::fromUtf8(Memo2AccessibleName.data(),
+                             static_cast<qsizetype>(Memo2AccessibleName.size()));
 }
 inline QString Memo3Name()
 {
-    return QStringLiteral("Notes, à droite");
+    return QString::fromUtf8(Memo3AccessibleName.data(),
+                             static_cast<qsizetype>(Memo3AccessibleName.size()));
 }
 
 } // namespace WindowTexts

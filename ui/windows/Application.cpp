@@ -4,6 +4,8 @@
 #include "Unit1.h"
 #include "WideText.h"
 
+#include <objbase.h>
+
 #include <vector>
 
 namespace {
@@ -12,6 +14,7 @@ std::wstring title;
 HICON icon = nullptr;
 HICON smallIcon = nullptr;
 HWND mainWindow = nullptr;
+HWND applicationWindow = nullptr;
 bool boxIsOpen = false;
 
 std::wstring ProgramPath()
@@ -41,15 +44,24 @@ std::u16string SystemLowerCase(std::u16string_view text)
 TApplication::TApplication(HINSTANCE instance)
     : instance_(instance)
 {
+    // COM, for screen readers asking the window's components for their names, and for
+    // the shell's parts of the file dialog.
+    comInitialised_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     title = TitleFor(ProgramPath());
     icon = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
     smallIcon = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
                                               GetSystemMetrics(SM_CXSMICON),
                                               GetSystemMetrics(SM_CYSMICON), 0));
+    window_ = std::make_unique<TApplicationWindow>(instance, title, icon, smallIcon);
+    applicationWindow = window_->Handle();
 }
 
 TApplication::~TApplication()
 {
+    window_.reset();
+    applicationWindow = nullptr;
+    if (comInitialised_)
+        CoUninitialize();
     if (icon != nullptr)
         DestroyIcon(icon);
     if (smallIcon != nullptr)
@@ -60,7 +72,7 @@ int TApplication::Run(int showCommand)
 {
     TForm1 form1(instance_);
     mainWindow = form1.Handle();
-    ShowWindow(form1.Handle(), showCommand);
+    window_->Show(form1.Handle(), showCommand);
     UpdateWindow(form1.Handle());
     MSG message{};
     BOOL got;
@@ -94,6 +106,11 @@ HICON TApplication::Icon()
 HICON TApplication::SmallIcon()
 {
     return smallIcon;
+}
+
+HWND TApplication::Handle()
+{
+    return applicationWindow;
 }
 
 void TApplication::ShowFailure(std::string_view text) noexcept

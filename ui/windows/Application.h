@@ -1,14 +1,17 @@
 #pragma once
 
+#include "ApplicationWindow.h"
+
 #include <windows.h>
 
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 
-// The program's application object: its title (the caption of the error box), its
-// icon MAINICON, the event loop, and the error display for failures that leave an
-// event handler. There is one, made by the program's entry.
+// The program's application object: its title (the caption of the error box and of
+// the task-bar entry), its icon MAINICON, its task-bar entry, the event loop, and the error display
+// for failures that leave an event handler. There is one, made by the program's entry.
 class TApplication {
 public:
     explicit TApplication(HINSTANCE instance);
@@ -26,6 +29,9 @@ public:
     static std::wstring TitleFor(const std::wstring& programPath);
     static HICON Icon();
     static HICON SmallIcon();
+    // The window that owns the program's windows and stands for the program in the task
+    // bar; null when Windows could not make it.
+    static HWND Handle();
 
     // Shows `text` (UTF-8) in a modal error box captioned with the title, with the
     // error icon and one OK button, and returns when the user has closed it. Any mouse
@@ -37,4 +43,6 @@ public:
 
 private:
     HINSTANCE instance_;
+    bool comInitialised_ = false;
+    std::unique_ptr<TApplicationWindow> window_;
 };

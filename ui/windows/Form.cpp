@@ -1,6 +1,7 @@
 #include "Form.h"
 
 #include "Application.h"
+#include "DpiScaling.h"
 #include "WindowTexts.h"
 
 #include <algorithm>
@@ -170,19 +171,20 @@ void RegisterFormClass(HINSTANCE instance, const std::wstring& className, WNDPRO
         throw std::runtime_error(WindowTexts::WindowClassNotCreated);
 }
 
-HFONT CreateTemplateFont(const TFormDescription& form)
+// The template's font; its height is set for each resolution.
+LOGFONTW TemplateFont(const TFormDescription& form)
 {
-    // The template's points at the 96 dots per inch the window is designed for (the
-    // program is not DPI-aware: Windows scales it on finer screens).
     LOGFONTW font{};
-    font.lfHeight = -MulDiv(form.pointSize, 96, 72);
     font.lfWeight = form.weight;
     font.lfItalic = form.italic ? TRUE : FALSE;
     font.lfCharSet = form.charset;
     font.lfQuality = DEFAULT_QUALITY;
     wcsncpy(font.lfFaceName, form.typeface.c_str(), LF_FACESIZE - 1);
-    return CreateFontIndirectW(&font);
+    return font;
 }
+
+// WM_DPICHANGED, which MinGW-w64's headers name only for Windows 8.1 and later.
+constexpr UINT DpiChanged = 0x02E0;
 
 bool IsReadOnlyEdit(HWND window)
 {
@@ -207,23 +209,28 @@ TForm::TForm(HINSTANCE instance, const wchar_t* templateName)
 {
     const TFormDescription form = LoadFormDescription(instance, templateName);
     RegisterFormClass(instance, form.className, WindowProcedure);
-    font_ = CreateTemplateFont(form);
+    dpi_ = StartingDpi();
+    fontPoints_ = form.pointSize;
+    fontDescription_ = TemplateFont(form);
+    font_ = CreateScaledFont();
 
     // The dialog-only bits of the template's style mean nothing to a window.
     const DWORD style = form.style & 0xFFFF0000u;
+    const RECT outer = Scaled(form.outer, dpi_);
     handle_ = CreateWindowExW(form.exStyle, form.className.c_str(), form.caption.c_str(), style,
-                              form.outer.left, form.outer.top, form.outer.right - form.outer.left,
-                              form.outer.bottom - form.outer.top, nullptr, nullptr, instance, this);
+                              outer.left, outer.top, outer.right - outer.left,
+                              outer.bottom - outer.top, TApplication::Handle(), nullptr, instance,
+                              this);
     if (handle_ == nullptr)
         throw std::runtime_error(WindowTexts::WindowNotCreated);
 
     // Created in the template's order, which is the tab order.
     for (const TComponentDescription& component : form.components) {
+        const RECT bounds = Scaled(component.bounds, dpi_);
         HWND child = CreateWindowExW(
                 component.exStyle, component.className.c_str(), component.text.c_str(),
-                component.style | WS_CHILD, component.bounds.left, component.bounds.top,
-                component.bounds.right - component.bounds.left,
-                component.bounds.bottom - component.bounds.top, handle_,
+                component.style | WS_CHILD, bounds.left, bounds.top, bounds.right - bounds.left,
+                bounds.bottom - bounds.top, handle_,
                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(component.id)), instance, nullptr);
         if (child == nullptr)
             throw std::runtime_error(WindowTexts::ComponentNotCreated);
@@ -231,9 +238,41 @@ TForm::TForm(HINSTANCE instance, const wchar_t* templateName)
         // No limit on the text, as far as memory goes.
         if (component.className == L"Edit")
             SendMessageW(child, EM_SETLIMITTEXT, 0, 0);
-        extent_.cx = std::max(extent_.cx, component.bounds.right);
-        extent_.cy = std::max(extent_.cy, component.bounds.bottom);
+        extent_.cx = std::max(extent_.cx, bounds.right);
+        extent_.cy = std::max(extent_.cy, bounds.bottom);
+        designBounds_.emplace_back(child, component.bounds);
     }
+    UpdateScrollBars();
+}
+
+HFONT TForm::CreateScaledFont() const
+{
+    LOGFONTW font = fontDescription_;
+    font.lfHeight = -MulDiv(fontPoints_, dpi_, 72);
+    return CreateFontIndirectW(&font);
+}
+
+void TForm::ChangeDpi(int dpi, const RECT& suggested)
+{
+    // Laid out afresh from the design, unscrolled.
+    ScrollTo(SB_HORZ, 0);
+    ScrollTo(SB_VERT, 0);
+    dpi_ = dpi;
+    HFONT previousFont = font_;
+    font_ = CreateScaledFont();
+    extent_ = SIZE{};
+    for (const auto& [child, design] : designBounds_) {
+        const RECT bounds = Scaled(design, dpi_);
+        SetWindowPos(child, nullptr, bounds.left, bounds.top, bounds.right - bounds.left,
+                     bounds.bottom - bounds.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+        extent_.cx = std::max(extent_.cx, bounds.right);
+        extent_.cy = std::max(extent_.cy, bounds.bottom);
+    }
+    if (previousFont != nullptr)
+        DeleteObject(previousFont);
+    SetWindowPos(handle_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     UpdateScrollBars();
 }
 
@@ -347,6 +386,20 @@ LRESULT TForm::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     }
+    case DpiChanged:
+        // Moved to a screen of another resolution: the size Windows suggests, and the
+        // layout and font at the new resolution.
+        ChangeDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
+    case WM_SYSCOMMAND:
+        // The program is minimised as a whole, to its task-bar entry.
+        if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+            if (HWND owner = GetWindow(handle_, GW_OWNER)) {
+                SendMessageW(owner, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+                return 0;
+            }
+        }
+        break;
     case WM_SIZE:
         UpdateScrollBars();
         return 0;

@@ -4,11 +4,15 @@
 
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 // A top-level window built from a dialog-template resource whose numbers are pixels
 // at 96 dots per inch (see Unit1.rc): the outer frame on the screen, each component's
-// outer edge in the client area. It gives the window what the program's forms share:
-// the template's font on every component, the focus on the first component in tab
+// outer edge in the client area. They and the template's font are scaled to the
+// screen's resolution, and again when the window moves to a screen of another one. The
+// window is owned by the application's task-bar window. It gives the window what the program's
+// forms share: the template's font on every component, the focus on the first component in tab
 // order when first activated and back on the one that had it afterwards, Tab and
 // Shift+Tab through the components, Enter pressing a focused button, the window's
 // own scroll bars when the client area is smaller than what the components cover
@@ -43,11 +47,17 @@ private:
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam) noexcept;
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    HFONT CreateScaledFont() const;
+    void ChangeDpi(int dpi, const RECT& suggested);
     void UpdateScrollBars();
     void ScrollTo(int bar, int position);
 
     HWND handle_ = nullptr;
     HFONT font_ = nullptr;
+    int dpi_ = 96;
+    int fontPoints_ = 0;
+    LOGFONTW fontDescription_{};
+    std::vector<std::pair<HWND, RECT>> designBounds_; // each component at 96 dots per inch
     SIZE extent_{};    // what the components cover, from the client area's origin
     POINT scrolled_{}; // how far the components have been scrolled
     HWND lastFocus_ = nullptr;

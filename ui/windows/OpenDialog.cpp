@@ -1,5 +1,6 @@
 #include "OpenDialog.h"
 
+#include "DialogPathLimit.h"
 #include "WindowTexts.h"
 
 #include <commdlg.h>
@@ -10,14 +11,16 @@
 
 namespace {
 
-// Room for the longest path Windows knows (32767 characters and the terminating zero).
-constexpr DWORD PathRoom = 32768;
+// Room for the longest path the dialog returns and the terminating zero.
+constexpr DWORD PathRoom = LongestDialogPath + 1;
 
-// Places the dialog once it is laid out: centred across the screen, one third down.
+// Places the dialog once it is laid out, centred across the screen and one third down,
+// and keeps the paths typed into it within its limit.
 UINT_PTR CALLBACK PlacingHook(HWND hookDialog, UINT message, WPARAM, LPARAM lParam) noexcept
 {
     if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_INITDONE) {
         HWND dialog = GetParent(hookDialog);
+        LimitDialogPaths(dialog);
         RECT outer{};
         GetWindowRect(dialog, &outer);
         const int width = outer.right - outer.left;
@@ -42,7 +45,7 @@ bool TOpenDialog::Execute(HWND owner)
     dialog.lpstrFile = path.data();
     dialog.nMaxFile = PathRoom;
     // No existence checks and no overwrite question; the read-only box is shown; the
-    // hook only places the dialog, and keeps it resizable.
+    // hook places the dialog and limits its paths, and keeps it resizable.
     dialog.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING
             | (readOnlyChecked_ ? OFN_READONLY : 0);
     dialog.lpfnHook = PlacingHook;

@@ -8,8 +8,9 @@
 // no title, filter, default extension or initial folder of its own. It accepts the
 // names of files and folders that do not exist and asks no questions; it shows the
 // read-only check box, whose state (which the program does not use) carries over to
-// the next opening; and it keeps the full path last confirmed with OK, of any length,
-// to show it pre-filled the next time.
+// the next opening; and it keeps the full path last confirmed with OK, of at most 259
+// characters, to show it pre-filled the next time. A longer path is refused in the
+// dialog with a message: the system's dialog cannot handle one.
 class TOpenDialog {
 public:
     // Shows the dialog, modal to `owner`, centred across the screen and one third of the

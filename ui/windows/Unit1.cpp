@@ -1,8 +1,11 @@
 #include "Unit1.h"
 
+#include "AccessibleName.h"
 #include "ConversionCommand.h"
 #include "Form1FrontEnd.h"
+#include "SharedTexts.h"
 #include "Unit1Ids.h"
+#include "WideText.h"
 
 TForm1::TForm1(HINSTANCE instance)
     : TForm(instance, L"TFORM1")
@@ -12,6 +15,9 @@ TForm1::TForm1(HINSTANCE instance)
     , Memo3(Component(IDC_MEMO3))
 {
     BindClick(IDC_BUTTON1, [this] { Button1Click(Button1); });
+    SetAccessibleName(Memo1, WideFromUtf8(Memo1AccessibleName));
+    SetAccessibleName(Memo2, WideFromUtf8(Memo2AccessibleName));
+    SetAccessibleName(Memo3, WideFromUtf8(Memo3AccessibleName));
 }
 
 // Converts a value list into a byte image; the steps are the shared conversion command's.

@@ -3,9 +3,9 @@
 #include <string>
 
 // Every French text the Win32 window shows of its own: why it could not be built or
-// could not open its dialog. The core's messages come with the failures it raises;
-// the texts both front ends show (the error box's generic messages among them) are in
-// SharedTexts.h; the file dialog's and the message box's own words are Windows'.
+// could not open its dialog, or could not take a path typed into it. The core's messages come with
+// the failures it raises; the texts both front ends show (the error box's generic messages among
+// them) are in SharedTexts.h; the file dialog's and the message box's own words are Windows'.
 namespace WindowTexts {
 
 // The window description compiled into the program is missing or not as expected.
@@ -30,6 +30,13 @@ inline std::string DialogNotOpened(unsigned long error)
 {
     return "La boîte de choix de fichier n'a pas pu s'ouvrir (erreur " + std::to_string(error)
             + ")";
+}
+
+// A path typed into the file dialog is longer than the dialog can take (259 characters).
+inline std::string DialogPathTooLong(std::size_t length)
+{
+    return "Ce chemin a " + std::to_string(length)
+            + " caractères : la boîte de choix de fichier en accepte 259 au plus";
 }
 
 } // namespace WindowTexts

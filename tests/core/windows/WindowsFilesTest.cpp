@@ -358,7 +358,7 @@ const TImageFault ImageFaults[] = {
              MakeReadOnly(path);
              return path;
          },
-         "accès refusé", BytesOf("old")},
+         "le fichier est en lecture seule", BytesOf("old")},
         {"HeldOpenWithoutSharing",
          [](TScene& scene) {
              const auto path = OldImage(scene);
