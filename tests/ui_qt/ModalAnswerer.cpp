@@ -94,7 +94,9 @@ TModalAnswerer::TStep LookAtBox(TSeenBox& seen)
     return [&seen](QWidget& dialog) {
         if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
             seen.caption = box->windowTitle();
-            seen.text = box->text();
+            // Read as a person reads it: the zero-width breaks that let a long run of
+            // characters wrap in the box are not part of the message.
+            seen.text = box->text().remove(QChar(u'\u200B'));
             seen.icon = box->icon();
             seen.format = box->textFormat();
             seen.buttons = box->buttons();
