@@ -11,11 +11,10 @@ The Wine prefix OCTETS_WINEPREFIX is the test's own, made anew for each run.
 import glob
 import os
 import shutil
-import subprocess
 import sys
 import zipfile
 
-from wine_session import TWineSession, check, exit_code, failure, top_level, wait_for
+from wine_session import TWineSession, check, exit_code, top_level, wait_for
 
 # What the zip and the installation folder hold: both programs, the project's licence and
 # the notices of the runtime linked into them.
@@ -49,8 +48,9 @@ def check_no_vendor_key(session):
 
 def start_through_shortcut(session, link):
     """Starts what the shortcut `link` (a path on this side) points to, as a click on it
-    in the Start menu would; the process ends with the program, with its exit code."""
-    return session.start("start", "/wait", "/unix", link)
+    in the Start menu would. Wine's `start` hands a shortcut to the shell, which gives
+    back no process to wait for: `start` may end at once, with 0, while the program runs."""
+    return session.start("start", "/unix", link)
 
 
 def main():
@@ -118,8 +118,8 @@ def main():
         running = start_through_shortcut(session, links[0])
 
         def started_form():
-            check(running.poll() is None,
-                  f"the shortcut started nothing: `start` ended with {running.poll()}")
+            check(running.poll() in (None, 0),
+                  f"the shortcut could not be started: `start` ended with {running.poll()}")
             return top_level(session.windows(), "Form1")
         form = wait_for("Form1 of the program started through the shortcut", started_form, 30)[0]
         check(form["rect"] == [286, 327, 435, 300], f"the installed program's Form1 at {form['rect']}")
@@ -127,12 +127,10 @@ def main():
             "xdotool", "search", "--onlyvisible", "--name", "^Form1$").stdout.split(), 15)[0]
         session.xdotool("windowactivate", "--sync", x_window.decode())
         session.xdotool("key", "--clearmodifiers", "alt+F4")
-        try:
-            status = running.wait(15)
-        except subprocess.TimeoutExpired:
-            raise failure("the installed program did not end after Alt+F4")
-        check(status == 0, f"the installed program ended with {status}")
-        print("ok: the installed program shows Form1 and ends with 0")
+        # Its exit code is the end-to-end test's to check; here it must end.
+        wait_for("the installed program to end after Alt+F4",
+                 lambda: not top_level(session.windows(), "Form1"), 15)
+        print("ok: the shortcut starts the installed program, which shows Form1 and ends on Alt+F4")
 
         # The uninstaller copies itself away and goes on in the background; it is done
         # when its folder has gone.
