@@ -147,6 +147,28 @@ class TWineSession:
         shot = self.x("import", "-window", "root", path)
         return path if shot.returncode == 0 else None
 
+    def describe_processes(self):
+        """Prints every process of this session's Wine (found by its prefix), with its
+        state, the kernel function it sleeps in, and, for each thread, the same."""
+        print("the session's Wine processes:", file=sys.stderr)
+        mark = f"WINEPREFIX={self.env['WINEPREFIX']}".encode()
+        for pid in sorted(int(entry) for entry in os.listdir("/proc") if entry.isdigit()):
+            try:
+                with open(f"/proc/{pid}/environ", "rb") as environ:
+                    if mark not in environ.read().split(b"\0"):
+                        continue
+                with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
+                    command = cmdline.read().replace(b"\0", b" ").decode(errors="replace")
+                threads = []
+                for tid in sorted(os.listdir(f"/proc/{pid}/task"), key=int):
+                    with open(f"/proc/{pid}/task/{tid}/stat") as stat:
+                        state = stat.read().rsplit(")", 1)[1].split()[0]
+                    with open(f"/proc/{pid}/task/{tid}/wchan") as wchan:
+                        threads.append(f"{tid}:{state}:{wchan.read() or '-'}")
+                print(f"  {pid} {command.strip()!r} threads {' '.join(threads)}", file=sys.stderr)
+            except OSError:
+                continue  # ended while being read
+
     def close(self):
         if self in _running_sessions:
             _running_sessions.remove(self)
@@ -177,11 +199,19 @@ class TWineSession:
     def windows(self, describe=True):
         """Every visible top-level window and its descendants, as the reader lists them."""
         reader = os.environ["OCTETS_WINDOW_READER"]
+        process = subprocess.Popen([self.wine, reader], env=self.env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         try:
-            listed = self.run(reader, timeout=60)
+            stdout, stderr = process.communicate(timeout=60)
         except subprocess.TimeoutExpired:
+            # What every process of this Wine is doing tells a reader stuck in its own
+            # start from one stuck on a window.
+            self.describe_processes()
+            process.kill()
+            process.communicate()
             message = "the window reader did not answer within 60 s"
             raise failure(message) if describe else TestFailure(message)
+        listed = subprocess.CompletedProcess(process.args, process.returncode, stdout, stderr)
         check(listed.returncode == 0, f"the window reader failed: {listed.stderr!r}")
         return [json.loads(line) for line in listed.stdout.decode("utf-8").splitlines() if line]
 
