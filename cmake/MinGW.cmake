@@ -22,13 +22,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 # Test programs run under Wine, in a Wine prefix of the build folder's own, so that no
-# test touches the user's ~/.wine. Wine's messages about what it does not implement
-# would drown the tests' own output; Mono and Gecko are never needed, so a new prefix
-# does not look for them. WINELOADER names the loader for the programs Wine starts
-# itself (Debian's `wine` script would pick the 32-bit one whenever it is installed).
+# test touches the user's ~/.wine, with the settings every run of a Windows build here
+# shares. WINELOADER names the loader for the programs Wine starts itself (Debian's
+# `wine` script would pick the 32-bit one whenever it is installed).
 set(OCTETS_WINE ${octets_wine} CACHE FILEPATH "Wine loader the tests run under")
 set(OCTETS_WINEARCH ${octets_wine_arch} CACHE STRING "Kind of Wine prefix the tests run in")
 set(OCTETS_WINEPREFIX "${CMAKE_BINARY_DIR}/wine-prefix" CACHE PATH "Wine prefix the tests run in")
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-settings.env octets_wine_settings
+     REGEX "^[A-Z]+=")
 set(CMAKE_CROSSCOMPILING_EMULATOR
     env WINEPREFIX=${OCTETS_WINEPREFIX} WINEARCH=${OCTETS_WINEARCH} WINELOADER=${OCTETS_WINE}
-        WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= ${OCTETS_WINE})
+        ${octets_wine_settings} ${OCTETS_WINE})

@@ -1,8 +1,9 @@
 # Sourced by the scripts that run a Windows build under Wine:
 #   source scripts/wine.sh <Windows build folder>
-# Sets the same loader, prefix and settings as the tests' emulator (cmake/MinGW.cmake),
-# read from the build folder's CMake cache, and starts one persistent Wine server for
-# that prefix, stopped again on exit.
+# Sets the same loader, prefix and settings as the tests' emulator (cmake/MinGW.cmake):
+# loader and prefix from the build folder's CMake cache, the settings from
+# wine-settings.env; and starts one persistent Wine server for that prefix, stopped
+# again on exit.
 # Processes that Wine starts inherit the caller's pipes and would keep a test's output
 # open after it ended: a server started first, with its output sent away, and a
 # prefix booted the same way serve every later run instead. Every wait is bounded.
@@ -15,7 +16,9 @@ export WINEPREFIX WINEARCH WINELOADER
 WINEPREFIX=$(wine_setting OCTETS_WINEPREFIX)
 WINEARCH=$(wine_setting OCTETS_WINEARCH)
 WINELOADER=$(wine_setting OCTETS_WINE)
-export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+set -a
+source "$(dirname "${BASH_SOURCE[0]}")/wine-settings.env"
+set +a
 wineserver_program=$(dirname "$WINELOADER")/wineserver
 
 stop_wine_server() {

@@ -16,6 +16,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from wine_environment import start_wine, stop_wine, wine_environment  # noqa: E402
+
 # Every case of the table starts from this value list, unless it brings its own.
 LIST = b"10 20 30\n300 -1\r\n$ff\t$1FF\n"
 IMAGE = bytes([10, 20, 30, 44, 255, 255, 255])
@@ -164,33 +167,13 @@ class TRunner:
         if wine:
             # Wine links the prefix's user folders into HOME: a home of the test's own.
             self.home = tempfile.mkdtemp(prefix="octets-convert-home-")
-            self.wine_program = os.environ.get("OCTETS_WINE", "wine")
-            self.env.update(
-                WINEPREFIX=os.environ["OCTETS_WINEPREFIX"],
-                WINEARCH=os.environ.get("OCTETS_WINEARCH", "win32"),
-                WINELOADER=shutil.which(self.wine_program) or self.wine_program,
-                WINEDEBUG="-all",
-                WINEDLLOVERRIDES="mscoree,mshtml=",
-                HOME=self.home,
-            )
-            # One Wine server for the whole table, with its output sent away: processes
-            # it starts would otherwise hold the test's pipes open.
-            subprocess.run([self._wineserver(), "-p"], env=self.env, stdin=subprocess.DEVNULL,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
-            subprocess.run([self.wine_program, "wineboot", "-u"], env=self.env,
-                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL, timeout=300)
-
-    def _wineserver(self):
-        wine = shutil.which(os.environ.get("OCTETS_WINE", "wine")) or "/usr/bin/wine"
-        return os.path.join(os.path.dirname(wine), "wineserver")
+            self.env.update(wine_environment(os.environ["OCTETS_WINEPREFIX"]), HOME=self.home)
+            self.wine_program = self.env["WINELOADER"]
+            self.wine_keeper = start_wine(self.env)
 
     def close(self):
         if self.wine:
-            subprocess.run([self._wineserver(), "-k"], env=self.env, stdin=subprocess.DEVNULL,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
-            subprocess.run([self._wineserver(), "-w"], env=self.env, stdin=subprocess.DEVNULL,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+            stop_wine(self.env, self.wine_keeper)
             shutil.rmtree(self.home, ignore_errors=True)
 
     def command(self, arguments, file_size_limit):

@@ -5,21 +5,12 @@ test or the session, and says what it saw when it fails.
 """
 
 import os
-import subprocess
 
-from wine_session import check, descendants, failure, top_level, wait_for
+from form1 import (FRAME, LAYOUT, MEMO2, NAME_FIELD, SCREEN, WS_HSCROLL, WS_VSCROLL,
+                   activate_form1, end_with_alt_f4)
+from wine_session import check, descendants, top_level, wait_for
 
-MEMO1, BUTTON1, MEMO2, MEMO3 = 101, 102, 103, 104
-# Form1's design, in pixels at 96 dots per inch: outer frame on the screen, components
-# in the client area.
-FRAME = [286, 327, 435, 300]
-LAYOUT = {MEMO1: [48, 176, 193, 89], BUTTON1: [128, 24, 153, 25],
-          MEMO2: [48, 72, 113, 97], MEMO3: [192, 72, 113, 97]}
-WS_VSCROLL = 0x00200000
-WS_HSCROLL = 0x00100000
 LONGEST_DIALOG_PATH = 259
-SCREEN = (1280, 1024)
-NAME_FIELD = 1148
 
 
 def name_field(parts):
@@ -104,18 +95,6 @@ def set_dpi(session, dpi):
     check(changed.returncode == 0, f"the resolution could not be set to {dpi}: {changed.stderr!r}")
 
 
-def close_with_alt_f4(session, process, what):
-    x_window = wait_for(f"{what}'s X window", lambda: session.x(
-        "xdotool", "search", "--onlyvisible", "--name", "^Form1$").stdout.split(), 15)[0]
-    session.xdotool("windowactivate", "--sync", x_window.decode())
-    session.xdotool("key", "--clearmodifiers", "alt+F4")
-    try:
-        status = process.wait(15)
-    except subprocess.TimeoutExpired:
-        raise failure(f"{what} did not end after Alt+F4")
-    check(status == 0, f"{what} ended with {status}")
-
-
 def check_dpi_scaling(session, program):
     """At 120, 144 and 192 dots per inch the window is Form1's design scaled by dpi/96, and
     whole: no scroll bar. (At 96 the main test sees the exact pixels.)"""
@@ -149,7 +128,8 @@ def check_dpi_scaling(session, program):
                 wanted = [scaled(value, dpi) for value in design]
                 check(actual == wanted, f"at {dpi} dpi component {ident} stands at {actual}, "
                       f"expected {wanted}")
-            close_with_alt_f4(session, process, f"the program at {dpi} dpi")
+            activate_form1(session, f"the program at {dpi} dpi")
+            end_with_alt_f4(session, f"the program at {dpi} dpi", process)
             print(f"ok: at {dpi} dpi Form1 is {form['rect']}, its components scaled by "
                   f"{dpi}/96, no scroll bar")
     finally:
@@ -211,9 +191,4 @@ def check_entry(session, process):
     session.xdotool("mousemove", str(origin[0] + left + width // 3),
                     str(origin[1] + (top + form["client"][1]) // 2), "click", "1")
     wait_for("Form1 active", lambda: top_level(session.windows(), "Form1")[0]["active"], 10)
-    session.xdotool("key", "--clearmodifiers", "alt+F4")
-    try:
-        status = process.wait(30)
-    except subprocess.TimeoutExpired:
-        raise failure("the program in Wine's desktop did not end after Alt+F4")
-    check(status == 0, f"the program in Wine's desktop ended with {status}")
+    end_with_alt_f4(session, "the program in Wine's desktop", process, seconds=30)

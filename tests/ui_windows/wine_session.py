@@ -1,9 +1,8 @@
 """A private X server with a window manager and a private Wine on it, for the tests of
 the Win32 front end; and the ways those tests drive and read its windows.
 
-Every wait is bounded. Wine's own server is started first with its output sent away:
-the processes it starts inherit their caller's pipes and would otherwise keep a test's
-output open after it ended.
+Every wait is bounded. Wine itself is started as tests/support/wine_environment.py
+says.
 """
 
 import json
@@ -13,6 +12,10 @@ import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from wine_environment import (run_wine_program, start_wine, stop_wine,  # noqa: E402
+                              wine_environment)
 
 
 class TestFailure(Exception):
@@ -72,34 +75,21 @@ class TWineSession:
         self.processes = []
         self.display = self._start_x_server()
         env = dict(os.environ)
+        env.update(wine_environment(prefix))
         env.update(
             DISPLAY=self.display,
             HOME=os.path.join(self.scratch, "home"),
             XDG_CONFIG_HOME=os.path.join(self.scratch, "home", ".config"),
             XDG_RUNTIME_DIR=os.path.join(self.scratch, "runtime"),
-            WINEPREFIX=prefix,
-            WINEARCH=os.environ.get("OCTETS_WINEARCH", "win32"),
-            WINEDEBUG="-all",
-            WINEDLLOVERRIDES="mscoree,mshtml=",
         )
         os.makedirs(env["XDG_CONFIG_HOME"])
         os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
         self.env = env
-        self.wine = os.environ.get("OCTETS_WINE", "wine")
-        # Programs that Wine starts itself use the same loader.
-        env["WINELOADER"] = shutil.which(self.wine) or self.wine
-        self.wineserver = os.path.join(os.path.dirname(shutil.which(self.wine) or "/usr/bin/wine"),
-                                       "wineserver")
+        self.wine = env["WINELOADER"]
         self.shots = 0
         _running_sessions.append(self)
         self._start_window_manager()
-        subprocess.run([self.wineserver, "-p"], env=env, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
-        # A new prefix is made once; an existing one is only brought up.
-        subprocess.run([self.wine, "wineboot", "-i" if not os.path.exists(
-            os.path.join(prefix, "system.reg")) else "-u"], env=env,
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            timeout=300)
+        self.wine_keeper = start_wine(env)
 
     def _start_x_server(self):
         read_end, write_end = os.pipe()
@@ -123,8 +113,9 @@ class TWineSession:
 
     def describe_screen(self):
         """Prints every top-level window with its controls (class, id, text, enabled,
-        active, focus) and which X window holds the input focus, and keeps a screenshot
-        of the whole screen in the test's output folder; returns the screenshot's path."""
+        active, focus), which X window holds the input focus and what each process of the
+        session's Wine is doing, and keeps a screenshot of the whole screen in the test's
+        output folder; returns the screenshot's path."""
         print("what the screen held:", file=sys.stderr)
         try:
             focus = self.x("xdotool", "getwindowfocus", "getwindowname", timeout=10)
@@ -139,6 +130,7 @@ class TWineSession:
                       f"{window['text']!r} {window['rect']} {' '.join(flags)}", file=sys.stderr)
         except Exception as error:  # the description must never hide the failure itself
             print(f"  (the windows could not be read: {error})", file=sys.stderr)
+        self.describe_processes()
         folder = os.environ.get("OCTETS_TEST_OUTPUT")
         if not folder:
             return None
@@ -172,8 +164,7 @@ class TWineSession:
     def close(self):
         if self in _running_sessions:
             _running_sessions.remove(self)
-        subprocess.run([self.wineserver, "-k"], env=self.env, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        stop_wine(self.env, self.wine_keeper)
         for process in reversed(self.processes):
             if process.poll() is None:
                 process.terminate()
@@ -193,25 +184,15 @@ class TWineSession:
         return process
 
     def run(self, program, *arguments, timeout=120):
-        return subprocess.run([self.wine, program, *arguments], env=self.env,
-                              stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
+        return run_wine_program(self.env, [program, *arguments], timeout)
 
     def windows(self, describe=True):
         """Every visible top-level window and its descendants, as the reader lists them."""
-        reader = os.environ["OCTETS_WINDOW_READER"]
-        process = subprocess.Popen([self.wine, reader], env=self.env, stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         try:
-            stdout, stderr = process.communicate(timeout=60)
+            listed = self.run(os.environ["OCTETS_WINDOW_READER"], timeout=60)
         except subprocess.TimeoutExpired:
-            # What every process of this Wine is doing tells a reader stuck in its own
-            # start from one stuck on a window.
-            self.describe_processes()
-            process.kill()
-            process.communicate()
             message = "the window reader did not answer within 60 s"
             raise failure(message) if describe else TestFailure(message)
-        listed = subprocess.CompletedProcess(process.args, process.returncode, stdout, stderr)
         check(listed.returncode == 0, f"the window reader failed: {listed.stderr!r}")
         return [json.loads(line) for line in listed.stdout.decode("utf-8").splitlines() if line]
 

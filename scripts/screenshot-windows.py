@@ -2,29 +2,19 @@
 """Takes the README's picture of the Windows window, docs/screenshot-windows.png: the
 Octets.exe of a Windows build folder under Wine on a private X server with openbox,
 frame included, caught during the pause of a conversion with the values it read listed.
-    screenshot.py build-windows
+    scripts/screenshot-windows.py build-windows64
+The build folder must hold the tests (OCTETS_BUILD_TESTS=ON): the window reader is one.
 """
 
 import os
-import re
 import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from end_to_end import BUTTON1, MEMO2, TEndToEnd  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
+                                "ui_windows"))
+from form1 import BUTTON1, MEMO2, TForm1Driver  # noqa: E402
 from wine_session import TWineSession, wait_for  # noqa: E402
-
-
-def frame_of(session, window):
-    """The window manager's frame: the ancestor of `window` that is a child of the root."""
-    root = re.search(r"Window id: (\S+)", session.x("xwininfo", "-root").stdout.decode()).group(1)
-    while True:
-        tree = session.x("xwininfo", "-tree", "-id", window).stdout.decode()
-        parent = re.search(r"Parent window id: (\S+)", tree).group(1)
-        if parent == root:
-            return window
-        window = parent
 
 
 def main():
@@ -34,7 +24,7 @@ def main():
     session = TWineSession(os.path.join(build, "tests", "ui_windows", "wine-prefix"))
     try:
         with tempfile.TemporaryDirectory(prefix="octets-shot-") as folder:
-            test = TEndToEnd(session, os.path.join(build, "ui", "windows", "Octets.exe"), folder)
+            test = TForm1Driver(session, os.path.join(build, "ui", "windows", "Octets.exe"), folder)
             values = os.path.join(folder, "config.txt")
             with open(values, "wb") as file:
                 file.write(b"12 34 56\r\n300 -1\r\n$ff $1FF\r\n")
@@ -46,9 +36,9 @@ def main():
             test.click(BUTTON1)
             test.choose_in_dialog(values, wait_until_closed=False)
             time.sleep(1.2)  # well inside the pause, with the dialog gone
-            output = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
+            output = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "docs",
                                   "screenshot-windows.png")
-            session.x("import", "-window", frame_of(session, test.x_window), output)
+            session.x("import", "-frame", "-window", test.x_window, output)
             wait_for("the second dialog", test.file_dialog, 15)
             test.key("Escape")
             print(f"{os.path.normpath(output)} written")

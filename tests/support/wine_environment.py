@@ -1,0 +1,91 @@
+"""Wine as every Python test here runs it: the loader and kind of prefix the build
+folder was configured with (OCTETS_WINE, OCTETS_WINEARCH), the settings of
+scripts/wine-settings.env, one Wine server per prefix, and the prefix's own processes
+kept up for the whole test.
+
+The processes Wine starts inherit their caller's pipes. Started by a test program, they
+would keep that program's output open long after it ended, and a test reading it to
+its end would wait for them: so the server is started first, and the prefix's own
+processes by wineboot, both with their output sent away. Wine ends those processes
+(services.exe, the desktop's explorer.exe, ...) a few seconds after the last Windows
+program of the prefix ended, and the next program to start starts them again, with
+its own pipes: a keeper, a program that waits for input it never gets, holds them up.
+"""
+
+import os
+import shutil
+import subprocess
+import tempfile
+
+SETTINGS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
+                        "wine-settings.env")
+
+
+def wine_loader():
+    """The loader the tests run under; Wine's own helpers use it too, through WINELOADER
+    (Debian's `wine` script would pick the 32-bit one whenever it is installed)."""
+    wine = os.environ.get("OCTETS_WINE", "wine")
+    return shutil.which(wine) or wine
+
+
+def wine_environment(prefix):
+    """The variables that make a Wine process one of this prefix's."""
+    environment = {"WINEPREFIX": prefix, "WINEARCH": os.environ.get("OCTETS_WINEARCH", "win32"),
+                   "WINELOADER": wine_loader()}
+    with open(SETTINGS) as settings:
+        for line in settings:
+            if line.strip() and not line.startswith("#"):
+                name, value = line.rstrip("\n").split("=", 1)
+                environment[name] = value
+    return environment
+
+
+def wine_server(env):
+    return os.path.join(os.path.dirname(env["WINELOADER"]), "wineserver")
+
+
+def _quietly(command, env, timeout):
+    return subprocess.run(command, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL, timeout=timeout)
+
+
+def start_wine(env):
+    """Starts the prefix's persistent server, makes the prefix (once) or brings it up, and
+    starts the keeper; gives the keeper, for stop_wine."""
+    _quietly([wine_server(env), "-p"], env, 60)
+    made = os.path.exists(os.path.join(env["WINEPREFIX"], "system.reg"))
+    _quietly([env["WINELOADER"], "wineboot", "-u" if made else "-i"], env, 300)
+    return subprocess.Popen([env["WINELOADER"], "cmd.exe"], env=env, stdin=subprocess.PIPE,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def stop_wine(env, keeper):
+    """Stops the prefix's server and every Windows process of the prefix, the keeper
+    among them, and waits for them."""
+    _quietly([wine_server(env), "-k"], env, 60)
+    _quietly([wine_server(env), "-w"], env, 60)
+    keeper.stdin.close()
+    try:
+        keeper.wait(10)
+    except subprocess.TimeoutExpired:
+        keeper.kill()
+        keeper.wait(10)
+
+
+def run_wine_program(env, command, timeout):
+    """Runs a Windows program to its end and gives what it wrote. Its output goes to
+    files, read once the program itself has ended: a process it started may still hold
+    them open."""
+    with tempfile.TemporaryFile() as stdout, tempfile.TemporaryFile() as stderr:
+        process = subprocess.Popen([env["WINELOADER"], *command], env=env,
+                                   stdin=subprocess.DEVNULL, stdout=stdout, stderr=stderr)
+        try:
+            process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+            raise
+        stdout.seek(0)
+        stderr.seek(0)
+        return subprocess.CompletedProcess(process.args, process.returncode, stdout.read(),
+                                           stderr.read())
