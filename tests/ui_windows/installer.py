@@ -35,6 +35,8 @@ UNINSTALLER_CAPTION = "Désinstallation de Octets"
 FIRST_PAGE_TEXTS = ["&Suivant >", "Annuler", "Bienvenue dans le programme d'installation de Octets"]
 LEAVE_QUESTION = "Êtes-vous sûr de vouloir quitter l'installation de Octets ?"
 RUNNING_MESSAGE = "Octets est en cours d'exécution. Fermez-le, puis cliquez sur Réessayer."
+# The id of the button that goes on, Next on an installer's page.
+IDOK = 1
 # The exit code of an installer or uninstaller that gave up by itself.
 GAVE_UP = 2
 
@@ -137,10 +139,20 @@ def check_french_first_page(session, installer, folder):
     process = session.start(installer)
 
     def first_page():
+        """The installer's window once its Next button has its text, whatever its
+        language."""
         check(process.poll() is None, f"the installer ended with {process.poll()} "
               "before showing its first page")
-        return window_holding(session, INSTALLER_CAPTION, FIRST_PAGE_TEXTS[0])
-    texts = wait_for("the installer's first page", first_page, 60)[1]
+        windows = session.windows()
+        for window in top_level(windows):
+            controls = descendants(windows, window)
+            if any(control["class"] == "Button" and control["id"] == IDOK and control["text"]
+                   for control in controls):
+                return window, [control["text"] for control in controls]
+        return None
+    window, texts = wait_for("the installer's first page", first_page, 60)
+    check(window["text"] == INSTALLER_CAPTION,
+          f"the installer's first page is captioned {window['text']!r}")
     for text in FIRST_PAGE_TEXTS:
         check(text in texts, f"the installer's first page lacks {text!r}: it shows {texts}")
     # Escape is the page's Annuler; the question whether to leave defaults to Oui.
