@@ -180,7 +180,8 @@ def uninstaller_in_place(session, scratch, *switches):
 def check_refused_while_running(session, installer, drive_c, folder, version, scratch):
     """While Octets runs, installing again or uninstalling must give up before touching
     anything: silently with an exit code that says so, interactively after asking in
-    French to close Octets and being told Annuler."""
+    French to close Octets and being answered Cancel (the message box's buttons are
+    the system's)."""
     silent = [("the silent installer", [installer, "/S"]),
               ("the silent uninstaller", uninstaller_in_place(session, scratch, "/S"))]
     for who, command in silent:
@@ -200,7 +201,7 @@ def check_refused_while_running(session, installer, drive_c, folder, version, sc
         check(ended == GAVE_UP, f"{who}, cancelled while Octets was running, ended with {ended}")
         check_installation(session, drive_c, folder, version,
                            f"after {who} was cancelled while Octets ran")
-        print(f"ok: {who} asks {RUNNING_MESSAGE!r} while Octets runs, and on Annuler "
+        print(f"ok: {who} asks {RUNNING_MESSAGE!r} while Octets runs, and on Cancel "
               "changes nothing")
 
 
