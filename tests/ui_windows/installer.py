@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Installs Octets with its NSIS installer under Wine as a Windows user would, silently
-(/S): checks the files, the Start-menu shortcut and the uninstall entry, starts the
-installed program through the shortcut and sees Form1, closes it, uninstalls silently
-and checks that nothing is left. Checks too that the portable zip holds the same programs
-and texts.
+"""Installs Octets with its NSIS installer under Wine as a Windows user would: sees its
+first page in French and cancels it, installs silently (/S) and checks the files, the
+Start-menu shortcut and the uninstall entry, starts the installed program through the
+shortcut and sees Form1; while it runs, reinstalling and uninstalling, silently or not,
+must give up and change nothing, asking in French to close it. Then closes it, uninstalls
+silently and checks that nothing is left. Checks too that the portable zip holds the same
+programs and texts.
     installer.py Octets-<version>-win32.exe Octets-<version>-win32.zip <version>
 The Wine prefix OCTETS_WINEPREFIX is the test's own, made anew for each run.
 """
@@ -11,10 +13,12 @@ The Wine prefix OCTETS_WINEPREFIX is the test's own, made anew for each run.
 import glob
 import os
 import shutil
+import subprocess
 import sys
+import tempfile
 import zipfile
 
-from wine_session import TWineSession, check, exit_code, top_level, wait_for
+from wine_session import TWineSession, check, descendants, exit_code, failure, top_level, wait_for
 
 # What the zip and the installation folder hold: both programs, the project's licence and
 # the notices of the runtime linked into them.
@@ -22,6 +26,19 @@ PACKAGED = ["LICENSE.txt", "Octets.exe", "THIRD-PARTY-NOTICES.txt", "octets-conv
 
 VENDOR_KEY = r"HKLM\Software\Octets developers"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Octets"
+INSTALL_FOLDER = r"C:\Program Files\Octets"
+
+# What NSIS's French gives the installer's windows (its own texts; the buttons of a
+# message box are Wine's, in the system's language).
+INSTALLER_CAPTION = "Installation de Octets"
+UNINSTALLER_CAPTION = "Désinstallation de Octets"
+FIRST_PAGE_TEXTS = ["&Suivant >", "Annuler", "Bienvenue dans le programme d'installation de Octets"]
+LEAVE_QUESTION = "Êtes-vous sûr de vouloir quitter l'installation de Octets ?"
+RUNNING_MESSAGE = "Octets est en cours d'exécution. Fermez-le, puis cliquez sur Réessayer."
+# The id of the button that goes on, Next on an installer's page.
+IDOK = 1
+# The exit code of an installer or uninstaller that gave up by itself.
+GAVE_UP = 2
 
 
 def registry_values(session, key):
@@ -44,6 +61,148 @@ def shortcuts(drive_c):
 def check_no_vendor_key(session):
     """The installer keeps its folder under the vendor's key; none of it may stay."""
     check(registry_values(session, VENDOR_KEY) is None, f"{VENDOR_KEY} stayed after uninstalling")
+
+
+def run_to_end(session, what, *command, timeout=180):
+    """Runs `command` to its end, which a bounded wait must see."""
+    try:
+        return session.run(*command, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise failure(f"{what} had not ended after {timeout} s")
+
+
+def check_installation(session, drive_c, folder, version, when):
+    """The installation is whole: its files, its one shortcut and its uninstall entry.
+    Gives the shortcut's path."""
+    files = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
+    check(files == sorted(PACKAGED + ["Uninstall.exe"]),
+          f"{when}, the installation folder holds {files}")
+    with open(os.path.join(folder, "Octets.exe"), "rb") as file:
+        check(file.read()[:2] == b"MZ", f"{when}, the installed Octets.exe is no program")
+    links = shortcuts(drive_c)
+    check(len(links) == 1 and os.path.basename(links[0]) == "Octets.lnk"
+          and os.path.basename(os.path.dirname(links[0])) == "Octets",
+          f"{when}, the Start-menu shortcuts are {links}")
+    with open(links[0], "rb") as file:
+        link = file.read()
+    check("Octets.exe".encode("utf-16-le") in link or b"Octets.exe" in link,
+          f"{when}, the shortcut does not start Octets.exe")
+    # Beside it, the uninstaller's, named in French as the rest.
+    menu = sorted(os.listdir(os.path.dirname(links[0])))
+    check(menu == ["Désinstaller Octets.lnk", "Octets.lnk"],
+          f"{when}, the Start-menu folder Octets holds {menu}")
+
+    entry = registry_values(session, UNINSTALL_KEY)
+    check(entry is not None, f"{when}, there is no uninstall entry {UNINSTALL_KEY}")
+    expected = {"DisplayName": "Octets", "DisplayVersion": version,
+                "Publisher": "Octets developers"}
+    for name, data in expected.items():
+        check(entry.get(name) == data,
+              f"{when}, the uninstall entry's {name} is {entry.get(name)!r}")
+    check(entry.get("DisplayIcon", "").lower().endswith(r"\program files\octets\octets.exe"),
+          f"{when}, the uninstall entry's icon is {entry.get('DisplayIcon')!r}")
+    check("uninstall.exe" in entry.get("UninstallString", "").lower(),
+          f"{when}, the uninstall entry runs {entry.get('UninstallString')!r}")
+    return links[0], files
+
+
+def window_holding(session, caption, text):
+    """The top-level window `caption` that shows `text` in one of its controls, with the
+    texts of all its controls; None while there is none."""
+    windows = session.windows()
+    for window in top_level(windows, caption):
+        texts = [child["text"] for child in descendants(windows, window)]
+        if text in texts:
+            return window, texts
+    return None
+
+
+def press_in(session, caption, text, key):
+    """Presses `key` in the window `caption` that shows `text`, once it is active and holds
+    the X server's input focus: a key pressed before would go to another window."""
+    def ready():
+        found = window_holding(session, caption, text)
+        return (found is not None and found[0]["active"]
+                and session.xdotool("getwindowfocus", "getwindowname") == caption)
+    wait_for(f"{text!r} in the active window {caption!r}", ready, 30)
+    session.xdotool("key", "--clearmodifiers", key)
+
+
+def wait_for_end(what, process, seconds=60):
+    wait_for(f"{what} to end", lambda: process.poll() is not None, seconds)
+    return process.returncode
+
+
+def check_french_first_page(session, installer, folder):
+    """The installer speaks French from its first page on; cancelled there, it installs
+    nothing."""
+    process = session.start(installer)
+
+    def first_page():
+        """The installer's window once its Next button has its text, whatever its
+        language."""
+        check(process.poll() is None, f"the installer ended with {process.poll()} "
+              "before showing its first page")
+        windows = session.windows()
+        for window in top_level(windows):
+            controls = descendants(windows, window)
+            if any(control["class"] == "Button" and control["id"] == IDOK and control["text"]
+                   for control in controls):
+                return window, [control["text"] for control in controls]
+        return None
+    window, texts = wait_for("the installer's first page", first_page, 60)
+    check(window["text"] == INSTALLER_CAPTION,
+          f"the installer's first page is captioned {window['text']!r}")
+    for text in FIRST_PAGE_TEXTS:
+        check(text in texts, f"the installer's first page lacks {text!r}: it shows {texts}")
+    # Escape is the page's Annuler; the question whether to leave defaults to Oui.
+    press_in(session, INSTALLER_CAPTION, FIRST_PAGE_TEXTS[0], "Escape")
+    press_in(session, INSTALLER_CAPTION, LEAVE_QUESTION, "Return")
+    wait_for_end("the cancelled installer", process)
+    check(not os.path.exists(folder), "the cancelled installer left its folder")
+    print(f"ok: the installer's first page shows {', '.join(map(repr, FIRST_PAGE_TEXTS))} "
+          "and cancels in French")
+
+
+def uninstaller_in_place(session, scratch, *switches):
+    """The command that runs the installed uninstaller in place (_?=), so that its exit
+    code is its own: started plainly, it copies itself away and the copy goes on after
+    the original has ended with 0. NSIS reads the folder after _?= unquoted to the end of
+    the command line, which Wine would quote for its space: a batch file gives the line
+    as it is, and its exit code."""
+    batch = os.path.join(scratch, "uninstall-in-place.bat")
+    with open(batch, "w", newline="\r\n") as file:
+        file.write(f'@"{INSTALL_FOLDER}\\Uninstall.exe" {" ".join(switches)} _?={INSTALL_FOLDER}\n'
+                   "@exit /b %errorlevel%\n")
+    return ["cmd", "/c", session.windows_path(batch)]
+
+
+def check_refused_while_running(session, installer, drive_c, folder, version, scratch):
+    """While Octets runs, installing again or uninstalling must give up before touching
+    anything: silently with an exit code that says so, interactively after asking in
+    French to close Octets and being answered Cancel (the message box's buttons are
+    the system's)."""
+    silent = [("the silent installer", [installer, "/S"]),
+              ("the silent uninstaller", uninstaller_in_place(session, scratch, "/S"))]
+    for who, command in silent:
+        ended = run_to_end(session, who, *command)
+        check(ended.returncode == GAVE_UP,
+              f"{who}, run while Octets was running, ended with {ended.returncode}")
+        check_installation(session, drive_c, folder, version, f"after {who} while Octets ran")
+        print(f"ok: {who} gives up with {GAVE_UP} while Octets runs, and the installation "
+              "stays whole")
+    interactive = [("the installer", INSTALLER_CAPTION, [installer]),
+                   ("the uninstaller", UNINSTALLER_CAPTION, uninstaller_in_place(session, scratch))]
+    for who, caption, command in interactive:
+        process = session.start(*command)
+        # Escape is the message box's Cancel.
+        press_in(session, caption, RUNNING_MESSAGE, "Escape")
+        ended = wait_for_end(who, process)
+        check(ended == GAVE_UP, f"{who}, cancelled while Octets was running, ended with {ended}")
+        check_installation(session, drive_c, folder, version,
+                           f"after {who} was cancelled while Octets ran")
+        print(f"ok: {who} asks {RUNNING_MESSAGE!r} while Octets runs, and on Cancel "
+              "changes nothing")
 
 
 def start_through_shortcut(session, link):
@@ -76,23 +235,15 @@ def main():
         folder = os.path.join(drive_c, "Program Files", "Octets")
         check(not os.path.exists(folder), "Octets was installed before the test")
 
-        installed = session.run(installer, "/S", timeout=180)
+        check_french_first_page(session, installer, folder)
+
+        installed = run_to_end(session, "the silent installer", installer, "/S")
         check(installed.returncode == 0, f"the installer ended with {installed.returncode}")
-        files = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
-        check(files == sorted(PACKAGED + ["Uninstall.exe"]),
-              f"the installation folder holds {files}")
-        with open(os.path.join(folder, "Octets.exe"), "rb") as file:
-            check(file.read()[:2] == b"MZ", "the installed Octets.exe is no program")
-        links = shortcuts(drive_c)
-        check(len(links) == 1 and os.path.basename(links[0]) == "Octets.lnk"
-              and os.path.basename(os.path.dirname(links[0])) == "Octets",
-              f"Start-menu shortcuts: {links}")
-        with open(links[0], "rb") as file:
-            link = file.read()
-        check("Octets.exe".encode("utf-16-le") in link or b"Octets.exe" in link,
-              "the shortcut does not start Octets.exe")
-        print(f"ok: silent install put {', '.join(files)} in C:\\Program Files\\Octets "
-              f"and the shortcut {os.path.relpath(links[0], drive_c)}")
+        link, files = check_installation(session, drive_c, folder, version,
+                                         "after the silent install")
+        print(f"ok: silent install put {', '.join(files)} in C:\\Program Files\\Octets, "
+              f"the shortcut {os.path.relpath(link, drive_c)} and the uninstall entry "
+              f"of Octets {version}, its publisher and its icon")
 
         # The command answers from where it was installed.
         answered = session.run(r"C:\Program Files\Octets\octets-convert.exe", "--version",
@@ -103,19 +254,7 @@ def main():
               f"{answered.stdout[:100]!r}")
         print("ok: the installed octets-convert.exe gives its version")
 
-        entry = registry_values(session, UNINSTALL_KEY)
-        check(entry is not None, f"no uninstall entry {UNINSTALL_KEY}")
-        expected = {"DisplayName": "Octets", "DisplayVersion": version,
-                    "Publisher": "Octets developers"}
-        for name, data in expected.items():
-            check(entry.get(name) == data, f"the uninstall entry's {name} is {entry.get(name)!r}")
-        check(entry.get("DisplayIcon", "").lower().endswith(r"\program files\octets\octets.exe"),
-              f"the uninstall entry's icon is {entry.get('DisplayIcon')!r}")
-        check("uninstall.exe" in entry.get("UninstallString", "").lower(),
-              f"the uninstall entry runs {entry.get('UninstallString')!r}")
-        print("ok: the uninstall entry names Octets " + version + ", its publisher and its icon")
-
-        running = start_through_shortcut(session, links[0])
+        running = start_through_shortcut(session, link)
 
         def started_form():
             check(running.poll() in (None, 0),
@@ -123,6 +262,11 @@ def main():
             return top_level(session.windows(), "Form1")
         form = wait_for("Form1 of the program started through the shortcut", started_form, 30)[0]
         check(form["rect"] == [286, 327, 435, 300], f"the installed program's Form1 at {form['rect']}")
+
+        with tempfile.TemporaryDirectory() as scratch:
+            check_refused_while_running(session, installer, drive_c, folder, version, scratch)
+        check(top_level(session.windows(), "Form1"),
+              "Form1 has gone while installing and uninstalling were refused")
         x_window = wait_for("Form1's X window", lambda: session.x(
             "xdotool", "search", "--onlyvisible", "--name", "^Form1$").stdout.split(), 15)[0]
         session.xdotool("windowactivate", "--sync", x_window.decode())
