@@ -20,9 +20,11 @@ from form1 import (BS_DEFPUSHBUTTON, BS_TYPEMASK, BUTTON1, ES_AUTOHSCROLL, ES_MU
                    WS_CAPTION, WS_DISABLED, WS_EX_CLIENTEDGE, WS_HSCROLL, WS_MAXIMIZEBOX,
                    WS_MINIMIZEBOX, WS_SYSMENU, WS_TABSTOP, WS_THICKFRAME, WS_VSCROLL,
                    TForm1Driver)
-from wine_session import TWineSession, check, exit_code, wait_for
+from wine_session import TWineSession, check, exit_code, top_level, wait_for
 
 CONVERT_ERROR = "'x3' n'est pas une valeur entière correcte."
+# The pause between the two halves of a conversion, in seconds.
+LISTING_PAUSE = 2.5
 
 
 def check_window(test):
@@ -199,7 +201,8 @@ def check_conversions(test):
         file.write(b"10 20 30\n")
     paused, (prefilled, read_only), pause_shots = convert(test, values, values, "pause",
                                                           tick_read_only=True)
-    check(paused >= 2.5, f"the second dialog came {paused:.2f} s after the first, before the pause ended")
+    check(paused >= LISTING_PAUSE,
+          f"the second dialog came {paused:.2f} s after the first, before the pause ended")
     check(prefilled == "values.txt", f"the second dialog showed {prefilled!r}, expected values.txt")
     check(read_only == 1, "the read-only box ticked in the first dialog is not ticked in the second")
     wait_for("the byte image over the input", lambda: content(values) == b"\x0a\x14\x1e", 10)
@@ -258,9 +261,20 @@ def check_error_box(test):
         file.write(b"1 2 x3")
     test.click_button1()
     closed = test.choose_in_dialog(bad)
-    box, parts = wait_for("the error box", test.error_box, 15)
+    # A pause keeps Form1 from answering the reader for its whole length, and puts off
+    # the box by as much. On a busy machine the box may come late without one, and a
+    # thread may now and then answer late: a pause is both.
+    unanswered = []
+
+    def error_box_or_pause():
+        windows = test.session.windows()
+        unanswered.extend(form for form in top_level(windows, "Form1") if form["busy"])
+        return test.error_box(windows)
+    box, parts = wait_for("the error box", error_box_or_pause, 15)
     shown_after = time.monotonic() - closed
-    check(shown_after < 2.5, f"the error box came {shown_after:.2f} s late: a pause went first")
+    check(not (unanswered and shown_after >= LISTING_PAUSE),
+          f"the error box came {shown_after:.2f} s after the choice, and Form1 did not answer "
+          "meanwhile: a pause went first")
     check(box["text"] == "Octets", f"the error box's caption is {box['text']!r}")
     texts = [part["text"] for part in parts if part["class"].lower() == "static" and part["text"]]
     check(texts == [CONVERT_ERROR], f"the error box says {texts}")

@@ -88,8 +88,8 @@ class TForm1Driver:
             return found
         return None
 
-    def error_box(self):
-        found = self.dialog()
+    def error_box(self, windows=None):
+        found = self.dialog(windows)
         if found and not any(part["id"] == NAME_FIELD for part in found[1]):
             return found
         return None

@@ -18,6 +18,7 @@ import sys
 import tempfile
 import zipfile
 
+from form1 import FRAME, activate_form1, end_with_alt_f4
 from wine_session import TWineSession, check, descendants, exit_code, failure, top_level, wait_for
 
 # What the zip and the installation folder hold: both programs, the project's licence and
@@ -261,19 +262,15 @@ def main():
                   f"the shortcut could not be started: `start` ended with {running.poll()}")
             return top_level(session.windows(), "Form1")
         form = wait_for("Form1 of the program started through the shortcut", started_form, 30)[0]
-        check(form["rect"] == [286, 327, 435, 300], f"the installed program's Form1 at {form['rect']}")
+        check(form["rect"] == FRAME, f"the installed program's Form1 at {form['rect']}")
 
         with tempfile.TemporaryDirectory() as scratch:
             check_refused_while_running(session, installer, drive_c, folder, version, scratch)
         check(top_level(session.windows(), "Form1"),
               "Form1 has gone while installing and uninstalling were refused")
-        x_window = wait_for("Form1's X window", lambda: session.x(
-            "xdotool", "search", "--onlyvisible", "--name", "^Form1$").stdout.split(), 15)[0]
-        session.xdotool("windowactivate", "--sync", x_window.decode())
-        session.xdotool("key", "--clearmodifiers", "alt+F4")
+        activate_form1(session, "the installed program")
         # Its exit code is the end-to-end test's to check; here it must end.
-        wait_for("the installed program to end after Alt+F4",
-                 lambda: not top_level(session.windows(), "Form1"), 15)
+        end_with_alt_f4(session, "the installed program")
         print("ok: the shortcut starts the installed program, which shows Form1 and ends on Alt+F4")
 
         # The uninstaller copies itself away and goes on in the background; it is done
