@@ -46,8 +46,9 @@ def check_long_path(test):
     test.key("ctrl+a")
     test.type(test.session.windows_path(inner))
     test.key("Return")
-    wait_for("the dialog to open the long folder",
-             lambda: test.file_dialog() and name_field(test.file_dialog()[1])["text"] == "", 10)
+    # The dialog's windows are read afresh at each look: between two, it may be changing
+    # folders, and for a moment be missing from the reader's list.
+    wait_for("the dialog to open the long folder", lambda: test.name_field_text() == "", 10)
     test.type(name)
     test.key("Return")
 
@@ -71,9 +72,11 @@ def check_long_path(test):
     test.key("ctrl+a")
     typed = "Z:\\" + "p" * 310
     test.type(typed)
-    wait_for("the name field to stop at 259 characters", lambda: len(name_field(
-        test.file_dialog()[1])["text"]) >= LONGEST_DIALOG_PATH, 10)
-    field = name_field(test.file_dialog()[1])["text"]
+
+    def field_filled():
+        text = test.name_field_text() or ""
+        return text if len(text) >= LONGEST_DIALOG_PATH else None
+    field = wait_for("the name field to stop at 259 characters", field_filled, 10)
     check(field == typed[:LONGEST_DIALOG_PATH],
           f"the name field took {len(field)} of {len(typed)} characters typed")
     test.key("Escape")

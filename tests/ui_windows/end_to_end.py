@@ -151,8 +151,11 @@ def convert(test, input_path, output_path, shot_name=None, tick_read_only=False)
         check(box["checked"] == 0, "the read-only box is ticked at first")
         # The box's square, at its left end.
         test.click_at([box["rect"][0], box["rect"][1], 16, box["rect"][3]])
-        wait_for("the read-only box ticked",
-                 lambda: read_only_box(test.file_dialog()[1])["checked"] == 1, 5)
+
+        def ticked():
+            found = test.file_dialog()
+            return found and read_only_box(found[1])["checked"] == 1
+        wait_for("the read-only box ticked", ticked, 5)
     closed = test.choose_in_dialog(input_path, wait_until_closed=False)
     shots = pause_shots(test, memo1, shot_name) if shot_name else []
     dialog, parts = wait_for("the second file dialog", test.file_dialog, 15)
