@@ -46,7 +46,7 @@ public:
 private:
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam) noexcept;
-    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     HFONT CreateScaledFont() const;
     void ChangeDpi(int dpi, const RECT& suggested);
     void UpdateScrollBars();
