@@ -1,29 +1,28 @@
 #include "Form.h"
 
-#include "Application.h"
 #include "DpiScaling.h"
+#include "ErrorDisplay.h"
 #include "FormDescription.h"
 #include "WindowTexts.h"
 
 #include <algorithm>
 #include <stdexcept>
-#include <string>
 
 namespace {
 
-void RegisterFormClass(HINSTANCE instance, const std::wstring& className, WNDPROC procedure)
+void RegisterFormClass(const TFormOwner& owner, const std::wstring& className, WNDPROC procedure)
 {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
-    if (GetClassInfoExW(instance, className.c_str(), &windowClass))
+    if (GetClassInfoExW(owner.instance, className.c_str(), &windowClass))
         return;
     windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance;
+    windowClass.hInstance = owner.instance;
     windowClass.lpszClassName = className.c_str();
     windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.hIcon = TApplication::Icon();
-    windowClass.hIconSm = TApplication::SmallIcon();
+    windowClass.hIcon = owner.icon;
+    windowClass.hIconSm = owner.smallIcon;
     if (RegisterClassExW(&windowClass) == 0)
         throw std::runtime_error(WindowTexts::WindowClassNotCreated);
 }
@@ -62,10 +61,12 @@ bool IsPushButton(HWND window)
 
 } // namespace
 
-TForm::TForm(HINSTANCE instance, const wchar_t* templateName)
+TForm::TForm(const TFormOwner& owner, const wchar_t* templateName)
+    : title_(owner.title)
 {
+    HINSTANCE instance = owner.instance;
     const TFormDescription form = LoadFormDescription(instance, templateName);
-    RegisterFormClass(instance, form.className, WindowProcedure);
+    RegisterFormClass(owner, form.className, WindowProcedure);
     dpi_ = StartingDpi();
     fontPoints_ = form.pointSize;
     fontDescription_ = TemplateFont(form);
@@ -76,8 +77,7 @@ TForm::TForm(HINSTANCE instance, const wchar_t* templateName)
     const RECT outer = Scaled(form.outer, dpi_);
     handle_ = CreateWindowExW(form.exStyle, form.className.c_str(), form.caption.c_str(), style,
                               outer.left, outer.top, outer.right - outer.left,
-                              outer.bottom - outer.top, TApplication::Handle(), nullptr, instance,
-                              this);
+                              outer.bottom - outer.top, owner.window, nullptr, instance, this);
     if (handle_ == nullptr)
         throw std::runtime_error(WindowTexts::WindowNotCreated);
 
@@ -179,6 +179,11 @@ void TForm::PaintNow()
     PeekMessageW(&message, handle_, WM_NULL, WM_NULL, PM_NOREMOVE);
 }
 
+void TForm::ShowFailure(std::string_view text) const noexcept
+{
+    ::ShowFailure(title_, handle_, text);
+}
+
 LRESULT CALLBACK TForm::WindowProcedure(HWND window, UINT message, WPARAM wParam,
                                         LPARAM lParam) noexcept
 {
@@ -200,7 +205,7 @@ LRESULT CALLBACK TForm::WindowProcedure(HWND window, UINT message, WPARAM wParam
     try {
         return form->HandleMessage(message, wParam, lParam);
     } catch (...) {
-        TApplication::ShowFailure(std::current_exception());
+        ::ShowFailure(form->title_, form->handle_, std::current_exception());
         return 0;
     }
 }
