@@ -1,6 +1,7 @@
 #include "ConversionCommand.h"
 
 #include "ByteImage.h"
+#include "FailureText.h"
 #include "SharedTexts.h"
 #include "ValueList.h"
 
@@ -76,14 +77,7 @@ void RunConversionCommand(TCommandFrontEnd& frontEnd) noexcept
     try {
         RunSteps(frontEnd);
     } catch (...) {
-        // Making the text can itself run out of memory.
-        std::string text;
-        std::string_view shown = OutOfMemoryBoxText;
-        try {
-            text = ErrorBoxText(std::current_exception());
-            shown = text;
-        } catch (...) {
-        }
-        frontEnd.ShowFailure(shown);
+        const TFailureText text(std::current_exception());
+        frontEnd.ShowFailure(text.View());
     }
 }

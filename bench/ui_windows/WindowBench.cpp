@@ -48,7 +48,7 @@ double NowMilliseconds()
 int StartUpChild(HINSTANCE instance)
 {
     TApplication application(instance);
-    TForm1 form1(instance);
+    TForm1 form1(application.FormOwner());
     ShowWindow(form1.Handle(), SW_SHOWNORMAL);
     form1.PaintNow();
     std::printf("%.3f %.2f\n", NowMilliseconds(), PeakMemoryMiB(GetCurrentProcess()));
@@ -85,7 +85,7 @@ int main(int argc, char** argv)
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
 
     TApplication application(instance);
-    TForm1 form1(instance);
+    TForm1 form1(application.FormOwner());
     ShowWindow(form1.Handle(), SW_SHOWNORMAL);
     form1.PaintNow();
     const std::filesystem::path folder = std::filesystem::temp_directory_path()

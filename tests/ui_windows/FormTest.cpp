@@ -44,7 +44,7 @@ protected:
     TForm1Test() { ShowWindow(form1.Handle(), SW_SHOWNORMAL); }
 
     TApplication application{Instance()};
-    TForm1 form1{Instance()};
+    TForm1 form1{application.FormOwner()};
     TForm1FrontEnd frontEnd{form1};
 };
 
@@ -141,8 +141,8 @@ TEST_F(TForm1Test, IsOwnedByTheTaskBarWindowCaptionedWithTheTitle)
 {
     HWND owner = GetWindow(form1.Handle(), GW_OWNER);
     ASSERT_NE(owner, nullptr) << "Form1 would stand in the task bar itself";
-    EXPECT_EQ(owner, TApplication::Handle());
-    EXPECT_EQ(TextOf(owner), TApplication::Title());
+    EXPECT_EQ(owner, application.Handle());
+    EXPECT_EQ(TextOf(owner), application.Title());
     EXPECT_EQ(TextOf(form1.Handle()), L"Form1");
     EXPECT_EQ(GetWindowLongW(form1.Handle(), GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
     RECT outer{};
@@ -154,7 +154,7 @@ TEST_F(TForm1Test, IsOwnedByTheTaskBarWindowCaptionedWithTheTitle)
 
 TEST_F(TForm1Test, MinimisingForm1MinimisesTheProgramToItsEntry)
 {
-    HWND entry = TApplication::Handle();
+    HWND entry = application.Handle();
     ShowWindow(entry, SW_SHOWNOACTIVATE);
     SendMessageW(form1.Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
     EXPECT_TRUE(IsIconic(entry));
@@ -379,7 +379,7 @@ private:
 TEST_F(TForm1Test, FailureLeavingAHandlerIsShownAndGoesNoFurther)
 {
     // A form of its own, whose button's handler fails.
-    TForm form(Instance(), L"TFORM1");
+    TForm form(application.FormOwner(), L"TFORM1");
     form.BindClick(IDC_BUTTON1, [&form] {
         SetCapture(form.Handle());
         throw std::runtime_error("Échec du test");
@@ -388,7 +388,7 @@ TEST_F(TForm1Test, FailureLeavingAHandlerIsShownAndGoesNoFurther)
     std::wstring text;
     HWND capture = nullptr;
     {
-        TBoxAnswerer answerer(TApplication::Title());
+        TBoxAnswerer answerer(application.Title());
         SendMessageW(form.Component(IDC_BUTTON1), BM_CLICK, 0, 0);
         EXPECT_TRUE(answerer.answered) << "no error box";
         text = answerer.text;

@@ -1,7 +1,7 @@
 #include "ErrorDisplay.h"
 
+#include "FailureText.h"
 #include "LetGoOfInput.h"
-#include "SharedTexts.h"
 #include "WindowTexts.h"
 #include "WrappableText.h"
 
@@ -11,7 +11,6 @@
 #include <QWidget>
 
 #include <cstdio>
-#include <string>
 
 namespace {
 
@@ -73,15 +72,8 @@ void ShowFailure(const QString& caption, std::string_view text) noexcept
 
 void ShowFailure(const QString& caption, const std::exception_ptr& failure) noexcept
 {
-    // Making the text can itself run out of memory.
-    std::string text;
-    std::string_view shown = OutOfMemoryBoxText;
-    try {
-        text = ErrorBoxText(failure);
-        shown = text;
-    } catch (...) {
-    }
-    ShowFailure(caption, shown);
+    const TFailureText text(failure);
+    ShowFailure(caption, text.View());
 }
 
 void RunGuarded(const std::function<void()>& action) noexcept

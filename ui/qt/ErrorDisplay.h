@@ -13,7 +13,7 @@
 // box on top of it: its text is written to the standard error output instead.
 void ShowFailure(const QString& caption, std::string_view text) noexcept;
 
-// Shows `failure` the same way, with ErrorBoxText's text for it.
+// Shows `failure` the same way, with its TFailureText.
 void ShowFailure(const QString& caption, const std::exception_ptr& failure) noexcept;
 
 // Runs `action`, the body of an event handler, and shows any failure that leaves it in

@@ -1,21 +1,14 @@
 #include "Application.h"
 
+#include "ErrorDisplay.h"
 #include "SharedTexts.h"
 #include "Unit1.h"
-#include "WideText.h"
 
 #include <objbase.h>
 
 #include <vector>
 
 namespace {
-
-std::wstring title;
-HICON icon = nullptr;
-HICON smallIcon = nullptr;
-HWND mainWindow = nullptr;
-HWND applicationWindow = nullptr;
-bool boxIsOpen = false;
 
 std::wstring ProgramPath()
 {
@@ -47,31 +40,28 @@ TApplication::TApplication(HINSTANCE instance)
     // COM, for screen readers asking the window's components for their names, and for
     // the shell's parts of the file dialog.
     comInitialised_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-    title = TitleFor(ProgramPath());
-    icon = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
-    smallIcon = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
-                                              GetSystemMetrics(SM_CXSMICON),
-                                              GetSystemMetrics(SM_CYSMICON), 0));
-    window_ = std::make_unique<TApplicationWindow>(instance, title, icon, smallIcon);
-    applicationWindow = window_->Handle();
+    title_ = TitleFor(ProgramPath());
+    icon_ = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+    smallIcon_ = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), 0));
+    window_ = std::make_unique<TApplicationWindow>(instance, title_, icon_, smallIcon_);
 }
 
 TApplication::~TApplication()
 {
     window_.reset();
-    applicationWindow = nullptr;
     if (comInitialised_)
         CoUninitialize();
-    if (icon != nullptr)
-        DestroyIcon(icon);
-    if (smallIcon != nullptr)
-        DestroyIcon(smallIcon);
+    if (icon_ != nullptr)
+        DestroyIcon(icon_);
+    if (smallIcon_ != nullptr)
+        DestroyIcon(smallIcon_);
 }
 
 int TApplication::Run(int showCommand)
 {
-    TForm1 form1(instance_);
-    mainWindow = form1.Handle();
+    TForm1 form1(FormOwner());
     window_->Show(form1.Handle(), showCommand);
     UpdateWindow(form1.Handle());
     MSG message{};
@@ -82,7 +72,6 @@ int TApplication::Run(int showCommand)
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    mainWindow = nullptr;
     return got < 0 ? 1 : static_cast<int>(message.wParam);
 }
 
@@ -93,54 +82,12 @@ std::wstring TApplication::TitleFor(const std::wstring& programPath)
     return {made.begin(), made.end()};
 }
 
-const std::wstring& TApplication::Title()
+TFormOwner TApplication::FormOwner() const
 {
-    return title;
+    return TFormOwner{instance_, Handle(), icon_, smallIcon_, title_};
 }
 
-HICON TApplication::Icon()
+void TApplication::ShowFailure(const std::exception_ptr& failure) const noexcept
 {
-    return icon;
-}
-
-HICON TApplication::SmallIcon()
-{
-    return smallIcon;
-}
-
-HWND TApplication::Handle()
-{
-    return applicationWindow;
-}
-
-void TApplication::ShowFailure(std::string_view text) noexcept
-{
-    if (boxIsOpen)
-        return;
-    boxIsOpen = true;
-    try {
-        // A window holding the mouse would keep it from the box.
-        ReleaseCapture();
-        // Owned by the window the user was working in, so that it is disabled while the
-        // box is open and active again afterwards. Right after a dialog has closed the
-        // activation may not be back yet; the main window stands in.
-        HWND owner = GetActiveWindow();
-        if (owner == nullptr)
-            owner = mainWindow;
-        MessageBoxW(owner, WideFromUtf8(text).c_str(), title.c_str(),
-                    MB_OK | MB_ICONERROR | MB_APPLMODAL);
-    } catch (...) {
-        // Out of memory for the text: the event it came from has ended, and the program
-        // carries on as it can.
-    }
-    boxIsOpen = false;
-}
-
-void TApplication::ShowFailure(const std::exception_ptr& failure) noexcept
-{
-    try {
-        ShowFailure(ErrorBoxText(failure));
-    } catch (...) {
-        ShowFailure(OutOfMemoryBoxText);
-    }
+    ::ShowFailure(title_, nullptr, failure);
 }

@@ -1,6 +1,5 @@
 #include "DialogPathLimit.h"
 
-#include "Application.h"
 #include "WideText.h"
 #include "WindowTexts.h"
 
@@ -50,7 +49,7 @@ void LimitField(HWND dialog, int id)
 }
 
 LRESULT CALLBACK Guard(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                       DWORD_PTR) noexcept
+                       DWORD_PTR messageCaption) noexcept
 {
     if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
         try {
@@ -61,7 +60,8 @@ LRESULT CALLBACK Guard(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, 
                 if (path.size() > LongestDialogPath) {
                     MessageBoxW(dialog,
                                 WideFromUtf8(WindowTexts::DialogPathTooLong(path.size())).c_str(),
-                                TApplication::Title().c_str(), MB_OK | MB_ICONWARNING);
+                                reinterpret_cast<const std::wstring*>(messageCaption)->c_str(),
+                                MB_OK | MB_ICONWARNING);
                     return 0;
                 }
             }
@@ -98,10 +98,10 @@ std::wstring DialogPathOf(const std::wstring& folder, const std::wstring& typed)
     return {full.data(), length};
 }
 
-void LimitDialogPaths(HWND dialog)
+void LimitDialogPaths(HWND dialog, const std::wstring& messageCaption)
 {
     // The explorer-style name field, and the older one.
     LimitField(dialog, cmb13);
     LimitField(dialog, edt1);
-    SetWindowSubclass(dialog, Guard, GuardId, 0);
+    SetWindowSubclass(dialog, Guard, GuardId, reinterpret_cast<DWORD_PTR>(&messageCaption));
 }

@@ -15,6 +15,7 @@ std::wstring DialogPathOf(const std::wstring& folder, const std::wstring& typed)
 
 // Keeps the open file dialog `dialog` within the limit: its name field takes no more
 // than LongestDialogPath characters, and its OK (the button or Enter) with a name that
-// makes a longer path shows a French message over the dialog and goes no further, the
-// name left in the field to be shortened.
-void LimitDialogPaths(HWND dialog);
+// makes a longer path shows a French message over the dialog, captioned `messageCaption`
+// (which must outlive the dialog), and goes no further, the name left in the field to be
+// shortened.
+void LimitDialogPaths(HWND dialog, const std::wstring& messageCaption);

@@ -1,172 +1,28 @@
 #include "Form.h"
 
-#include "Application.h"
 #include "DpiScaling.h"
+#include "ErrorDisplay.h"
+#include "FormDescription.h"
 #include "WindowTexts.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <stdexcept>
-#include <string>
-#include <vector>
 
 namespace {
 
-// One component of a window description.
-struct TComponentDescription {
-    DWORD exStyle = 0;
-    DWORD style = 0;
-    RECT bounds{};
-    int id = 0;
-    std::wstring className;
-    std::wstring text;
-};
-
-// A window description as the resource compiler lays out an extended dialog template.
-struct TFormDescription {
-    DWORD exStyle = 0;
-    DWORD style = 0;
-    RECT outer{};
-    std::wstring className;
-    std::wstring caption;
-    int pointSize = 0;
-    int weight = 0;
-    bool italic = false;
-    BYTE charset = 0;
-    std::wstring typeface;
-    std::vector<TComponentDescription> components;
-};
-
-class TTemplateReader {
-public:
-    TTemplateReader(const BYTE* data, std::size_t size)
-        : data_(data)
-        , size_(size)
-    {
-    }
-
-    template <typename T>
-    T Read()
-    {
-        Need(sizeof(T));
-        T value;
-        std::memcpy(&value, data_ + at_, sizeof(T));
-        at_ += sizeof(T);
-        return value;
-    }
-
-    std::wstring ReadText()
-    {
-        std::wstring text;
-        for (auto unit = Read<wchar_t>(); unit != L'\0'; unit = Read<wchar_t>())
-            text += unit;
-        return text;
-    }
-
-    // A name or an ordinal; the ordinals of the predefined classes become their names.
-    std::wstring ReadNameOrOrdinal()
-    {
-        Need(sizeof(WORD));
-        WORD first;
-        std::memcpy(&first, data_ + at_, sizeof(WORD));
-        if (first != 0xFFFF)
-            return ReadText();
-        at_ += sizeof(WORD);
-        switch (Read<WORD>()) {
-        case 0x0080:
-            return L"Button";
-        case 0x0081:
-            return L"Edit";
-        case 0x0082:
-            return L"Static";
-        default:
-            throw std::runtime_error(WindowTexts::DescriptionUnknownClass);
-        }
-    }
-
-    void AlignTo(std::size_t boundary) { at_ = (at_ + boundary - 1) / boundary * boundary; }
-
-    RECT ReadBounds()
-    {
-        const auto x = Read<std::int16_t>();
-        const auto y = Read<std::int16_t>();
-        const auto width = Read<std::int16_t>();
-        const auto height = Read<std::int16_t>();
-        return RECT{x, y, x + width, y + height};
-    }
-
-private:
-    void Need(std::size_t count) const
-    {
-        if (size_ - at_ < count)
-            throw std::runtime_error(WindowTexts::DescriptionTruncated);
-    }
-
-    const BYTE* data_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
-
-TFormDescription LoadFormDescription(HINSTANCE instance, const wchar_t* templateName)
-{
-    HRSRC found = FindResourceW(instance, templateName, MAKEINTRESOURCEW(5)); // RT_DIALOG
-    HGLOBAL loaded = found != nullptr ? LoadResource(instance, found) : nullptr;
-    const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
-    if (data == nullptr)
-        throw std::runtime_error(WindowTexts::DescriptionMissing);
-    TTemplateReader reader(static_cast<const BYTE*>(data), SizeofResource(instance, found));
-
-    TFormDescription form;
-    if (reader.Read<WORD>() != 1 || reader.Read<WORD>() != 0xFFFF)
-        throw std::runtime_error(WindowTexts::DescriptionNotExtended);
-    reader.Read<DWORD>(); // help id
-    form.exStyle = reader.Read<DWORD>();
-    form.style = reader.Read<DWORD>();
-    const WORD count = reader.Read<WORD>();
-    form.outer = reader.ReadBounds();
-    if (!reader.ReadNameOrOrdinal().empty())
-        throw std::runtime_error(WindowTexts::DescriptionWithMenu);
-    form.className = reader.ReadNameOrOrdinal();
-    form.caption = reader.ReadText();
-    if ((form.style & DS_SETFONT) != 0) {
-        form.pointSize = reader.Read<WORD>();
-        form.weight = reader.Read<WORD>();
-        form.italic = reader.Read<BYTE>() != 0;
-        form.charset = reader.Read<BYTE>();
-        form.typeface = reader.ReadText();
-    }
-    for (WORD i = 0; i < count; ++i) {
-        reader.AlignTo(sizeof(DWORD));
-        TComponentDescription component;
-        reader.Read<DWORD>(); // help id
-        component.exStyle = reader.Read<DWORD>();
-        component.style = reader.Read<DWORD>();
-        component.bounds = reader.ReadBounds();
-        component.id = static_cast<int>(reader.Read<DWORD>());
-        component.className = reader.ReadNameOrOrdinal();
-        component.text = reader.ReadNameOrOrdinal();
-        const WORD extra = reader.Read<WORD>();
-        for (WORD skipped = 0; skipped < extra; ++skipped)
-            reader.Read<BYTE>();
-        form.components.push_back(std::move(component));
-    }
-    return form;
-}
-
-void RegisterFormClass(HINSTANCE instance, const std::wstring& className, WNDPROC procedure)
+void RegisterFormClass(const TFormOwner& owner, const std::wstring& className, WNDPROC procedure)
 {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
-    if (GetClassInfoExW(instance, className.c_str(), &windowClass))
+    if (GetClassInfoExW(owner.instance, className.c_str(), &windowClass))
         return;
     windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance;
+    windowClass.hInstance = owner.instance;
     windowClass.lpszClassName = className.c_str();
     windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.hIcon = TApplication::Icon();
-    windowClass.hIconSm = TApplication::SmallIcon();
+    windowClass.hIcon = owner.icon;
+    windowClass.hIconSm = owner.smallIcon;
     if (RegisterClassExW(&windowClass) == 0)
         throw std::runtime_error(WindowTexts::WindowClassNotCreated);
 }
@@ -205,10 +61,12 @@ bool IsPushButton(HWND window)
 
 } // namespace
 
-TForm::TForm(HINSTANCE instance, const wchar_t* templateName)
+TForm::TForm(const TFormOwner& owner, const wchar_t* templateName)
+    : title_(owner.title)
 {
+    HINSTANCE instance = owner.instance;
     const TFormDescription form = LoadFormDescription(instance, templateName);
-    RegisterFormClass(instance, form.className, WindowProcedure);
+    RegisterFormClass(owner, form.className, WindowProcedure);
     dpi_ = StartingDpi();
     fontPoints_ = form.pointSize;
     fontDescription_ = TemplateFont(form);
@@ -219,8 +77,7 @@ TForm::TForm(HINSTANCE instance, const wchar_t* templateName)
     const RECT outer = Scaled(form.outer, dpi_);
     handle_ = CreateWindowExW(form.exStyle, form.className.c_str(), form.caption.c_str(), style,
                               outer.left, outer.top, outer.right - outer.left,
-                              outer.bottom - outer.top, TApplication::Handle(), nullptr, instance,
-                              this);
+                              outer.bottom - outer.top, owner.window, nullptr, instance, this);
     if (handle_ == nullptr)
         throw std::runtime_error(WindowTexts::WindowNotCreated);
 
@@ -322,6 +179,11 @@ void TForm::PaintNow()
     PeekMessageW(&message, handle_, WM_NULL, WM_NULL, PM_NOREMOVE);
 }
 
+void TForm::ShowFailure(std::string_view text) const noexcept
+{
+    ::ShowFailure(title_, handle_, text);
+}
+
 LRESULT CALLBACK TForm::WindowProcedure(HWND window, UINT message, WPARAM wParam,
                                         LPARAM lParam) noexcept
 {
@@ -341,14 +203,14 @@ LRESULT CALLBACK TForm::WindowProcedure(HWND window, UINT message, WPARAM wParam
         return DefWindowProcW(window, message, wParam, lParam);
     }
     try {
-        return form->Handle(message, wParam, lParam);
+        return form->HandleMessage(message, wParam, lParam);
     } catch (...) {
-        TApplication::ShowFailure(std::current_exception());
+        ::ShowFailure(form->title_, form->handle_, std::current_exception());
         return 0;
     }
 }
 
-LRESULT TForm::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_COMMAND:

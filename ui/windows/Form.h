@@ -4,26 +4,39 @@
 
 #include <functional>
 #include <map>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+// What the application lends each of its forms: the program file whose resources hold
+// their descriptions, the window that owns them (the task-bar entry; null when there is
+// none), the icons of their window class, and the title that captions the error box.
+struct TFormOwner {
+    HINSTANCE instance = nullptr;
+    HWND window = nullptr;
+    HICON icon = nullptr;
+    HICON smallIcon = nullptr;
+    std::wstring title;
+};
 
 // A top-level window built from a dialog-template resource whose numbers are pixels
 // at 96 dots per inch (see Unit1.rc): the outer frame on the screen, each component's
 // outer edge in the client area. They and the template's font are scaled to the
 // screen's resolution, and again when the window moves to a screen of another one. The
-// window is owned by the application's task-bar window. It gives the window what the program's
-// forms share: the template's font on every component, the focus on the first component in tab
-// order when first activated and back on the one that had it afterwards, Tab and
-// Shift+Tab through the components, Enter pressing a focused button, the window's
-// own scroll bars when the client area is smaller than what the components cover
-// (they move as one, never resize), a read-only memo in the window colour, and the
-// end of the event loop when the window is closed.
+// window is owned by `owner`'s window, and its class carries `owner`'s icons. It gives
+// the window what the program's forms share: the template's font on every component,
+// the focus on the first component in tab order when first activated and back on the
+// one that had it afterwards, Tab and Shift+Tab through the components, Enter pressing
+// a focused button, the window's own scroll bars when the client area is smaller than
+// what the components cover (they move as one, never resize), a read-only memo in the
+// window colour, and the end of the event loop when the window is closed.
 //
 // A failure that leaves an event handler is shown in the error box and goes no
 // further: no exception unwinds through Windows' frames.
 class TForm {
 public:
-    TForm(HINSTANCE instance, const wchar_t* templateName);
+    TForm(const TFormOwner& owner, const wchar_t* templateName);
     virtual ~TForm();
     TForm(const TForm&) = delete;
     TForm& operator=(const TForm&) = delete;
@@ -43,15 +56,20 @@ public:
     // loop: what a closed dialog uncovered included.
     void PaintNow();
 
+    // Shows `text` (UTF-8) in the error box captioned with the application's title, owned
+    // by the window the user works in, this one when none is active.
+    void ShowFailure(std::string_view text) const noexcept;
+
 private:
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam) noexcept;
-    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     HFONT CreateScaledFont() const;
     void ChangeDpi(int dpi, const RECT& suggested);
     void UpdateScrollBars();
     void ScrollTo(int bar, int position);
 
+    std::wstring title_;
     HWND handle_ = nullptr;
     HFONT font_ = nullptr;
     int dpi_ = 96;

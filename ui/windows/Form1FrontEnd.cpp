@@ -1,6 +1,5 @@
 #include "Form1FrontEnd.h"
 
-#include "Application.h"
 #include "Unit1.h"
 #include "WideText.h"
 
@@ -53,5 +52,5 @@ void TForm1FrontEnd::Pause(std::chrono::milliseconds duration)
 
 void TForm1FrontEnd::ShowFailure(std::string_view text) noexcept
 {
-    TApplication::ShowFailure(text);
+    form_.ShowFailure(text);
 }

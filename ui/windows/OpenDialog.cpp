@@ -20,7 +20,8 @@ UINT_PTR CALLBACK PlacingHook(HWND hookDialog, UINT message, WPARAM, LPARAM lPar
 {
     if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_INITDONE) {
         HWND dialog = GetParent(hookDialog);
-        LimitDialogPaths(dialog);
+        const OPENFILENAMEW* opened = reinterpret_cast<const OFNOTIFYW*>(lParam)->lpOFN;
+        LimitDialogPaths(dialog, *reinterpret_cast<const std::wstring*>(opened->lCustData));
         RECT outer{};
         GetWindowRect(dialog, &outer);
         const int width = outer.right - outer.left;
@@ -49,6 +50,8 @@ bool TOpenDialog::Execute(HWND owner)
     dialog.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING
             | (readOnlyChecked_ ? OFN_READONLY : 0);
     dialog.lpfnHook = PlacingHook;
+    // For the hook: the caption of the message that refuses a path too long.
+    dialog.lCustData = reinterpret_cast<LPARAM>(&messageCaption_);
 
     if (!GetOpenFileNameW(&dialog)) {
         if (const DWORD error = CommDlgExtendedError(); error != 0)

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 // The program's one file-open dialog: the system's own, in its explorer style, with
 // no title, filter, default extension or initial folder of its own. It accepts the
@@ -10,9 +11,15 @@
 // read-only check box, whose state (which the program does not use) carries over to
 // the next opening; and it keeps the full path last confirmed with OK, of at most 259
 // characters, to show it pre-filled the next time. A longer path is refused in the
-// dialog with a message: the system's dialog cannot handle one.
+// dialog with a message captioned `messageCaption`, the application's title: the
+// system's dialog cannot handle one.
 class TOpenDialog {
 public:
+    explicit TOpenDialog(std::wstring messageCaption)
+        : messageCaption_(std::move(messageCaption))
+    {
+    }
+
     // Shows the dialog, modal to `owner`, centred across the screen and one third of the
     // way down it. True when the user confirmed a file, whose full path FileName() then
     // gives; on cancel false, and FileName() is unchanged. Throws when the system
@@ -22,6 +29,7 @@ public:
     const std::wstring& FileName() const { return fileName_; }
 
 private:
+    std::wstring messageCaption_;
     std::wstring fileName_;
     bool readOnlyChecked_ = false;
 };

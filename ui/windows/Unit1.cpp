@@ -7,9 +7,10 @@
 #include "Unit1Ids.h"
 #include "WideText.h"
 
-TForm1::TForm1(HINSTANCE instance)
-    : TForm(instance, L"TFORM1")
+TForm1::TForm1(const TFormOwner& owner)
+    : TForm(owner, L"TFORM1")
     , Memo1(Component(IDC_MEMO1))
+    , OpenDialog1(owner.title)
     , Button1(Component(IDC_BUTTON1))
     , Memo2(Component(IDC_MEMO2))
     , Memo3(Component(IDC_MEMO3))

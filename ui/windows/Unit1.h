@@ -7,7 +7,7 @@
 // value list into a byte image, listing the values in Memo1.
 class TForm1 : public TForm {
 public:
-    explicit TForm1(HINSTANCE instance);
+    explicit TForm1(const TFormOwner& owner);
 
     HWND Memo1 = nullptr;
     TOpenDialog OpenDialog1;

@@ -9,7 +9,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
         return application.Run(showCommand);
     } catch (...) {
         // The window could not be built: nothing can go on without it.
-        TApplication::ShowFailure(std::current_exception());
+        application.ShowFailure(std::current_exception());
         return 1;
     }
 }
