@@ -1,4 +1,4 @@
-// octets_sample_list <bytes>|plain <file>: writes a sample value list of the core's
+// octets_bench_sample_list <bytes>|plain <file>: writes a sample value list of the core's
 // benchmark to a file, so that whole-process timings read the very same list: the
 // padded list of <bytes> bytes, or the plain list, one value per line.
 
@@ -12,7 +12,7 @@
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::cerr << "usage: octets_sample_list <bytes>|plain <file>\n";
+        std::cerr << "usage: octets_bench_sample_list <bytes>|plain <file>\n";
         return 2;
     }
     const std::string list = std::string_view(argv[1]) == "plain"

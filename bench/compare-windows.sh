@@ -3,8 +3,8 @@
 # the same commit, on the 64 MiB value list of bench/compare.sh, and what Wine itself
 # costs: the Windows build asked for its version only.
 # Builds nothing: give it a Linux and a Windows build folder in which octets_convert
-# (octets-convert) and, on Linux, octets_sample_list are built, e.g.
-#   cmake --build build --target octets_convert octets_sample_list
+# (octets-convert) and, on Linux, octets_bench_sample_list are built, e.g.
+#   cmake --build build --target octets_convert octets_bench_sample_list
 #   cmake --build build-windows64 --target octets_convert
 #   bench/compare-windows.sh build build-windows64
 # (build-windows, the 32-bit build, where the kernel runs 32-bit programs.)
@@ -14,8 +14,8 @@ linux=${1:?usage: bench/compare-windows.sh <Linux build folder> <Windows build f
 windows=${2:?usage: bench/compare-windows.sh <Linux build folder> <Windows build folder>}
 linux_convert=$(realpath "$linux/cli/octets-convert")
 windows_convert=$(realpath "$windows/cli/octets-convert.exe")
-[[ -x "$linux_convert" && -x "$linux/bench/octets_sample_list" && -f "$windows_convert" ]] ||
-    { echo "build octets_convert and octets_sample_list in $linux, octets_convert in $windows" >&2
+[[ -x "$linux_convert" && -x "$linux/bench/octets_bench_sample_list" && -f "$windows_convert" ]] ||
+    { echo "build octets_convert and octets_bench_sample_list in $linux, octets_convert in $windows" >&2
       exit 1; }
 
 source "$(dirname "$0")/../scripts/wine.sh" "$windows"
@@ -23,7 +23,7 @@ work=$(mktemp -d)
 trap 'stop_wine_server; rm -rf "$work"' EXIT
 
 list=$work/padded.txt
-"$linux/bench/octets_sample_list" $((64 * 1024 * 1024)) "$list"
+"$linux/bench/octets_bench_sample_list" $((64 * 1024 * 1024)) "$list"
 # Wine's drive Z: is the Linux root.
 windows_path() { echo "Z:${1//\//\\}"; }
 

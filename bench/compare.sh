@@ -6,22 +6,22 @@
 # is what counts (`true`, which starts and does nothing, is the floor there). xxd reads
 # the same list with each value written as its hexadecimal pair, the padding kept.
 # Reports the peak memory of each on the 64 MiB list. Builds nothing: give it a build
-# folder in which octets_convert and octets_sample_list are built, e.g.
-#   cmake --build build --target octets_convert octets_sample_list && bench/compare.sh build
+# folder in which octets_convert and octets_bench_sample_list are built, e.g.
+#   cmake --build build --target octets_convert octets_bench_sample_list && bench/compare.sh build
 set -euo pipefail
 
 build=${1:?usage: bench/compare.sh <build folder>}
 convert=$(realpath "$build/cli/octets-convert")
-[[ -x "$convert" && -x "$build/bench/octets_sample_list" ]] ||
-    { echo "build the octets_convert and octets_sample_list targets in $build first" >&2; exit 1; }
+[[ -x "$convert" && -x "$build/bench/octets_bench_sample_list" ]] ||
+    { echo "build the octets_convert and octets_bench_sample_list targets in $build first" >&2; exit 1; }
 
 # Debian's own Python, not whatever wrapper comes first on PATH.
 python=/usr/bin/python3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$build/bench/octets_sample_list" $((64 * 1024 * 1024)) "$work/padded.txt"
-"$build/bench/octets_sample_list" plain "$work/plain.txt"
+"$build/bench/octets_bench_sample_list" $((64 * 1024 * 1024)) "$work/padded.txt"
+"$build/bench/octets_bench_sample_list" plain "$work/plain.txt"
 
 python_convert='import sys; t = open(sys.argv[1], "rb").read().split(); open(sys.argv[2], "wb").write(bytes((int(x[1:], 16) if x[:1] == b"$" else int(x)) & 255 for x in t))'
 # Each value becomes its byte's two hexadecimal digits, everything between values stays.

@@ -11,8 +11,8 @@ class TValueListFile {
 public:
     // Opens the file for reading only, never waiting on a FIFO, pipe or device, and
     // refuses anything that is not a regular disk file. Throws EFileError (cannot open,
-    // naming `path` and why).
-    explicit TValueListFile(const std::filesystem::path& path);
+    // naming `path` and why). Keeps `path` for the messages of later read errors.
+    explicit TValueListFile(std::filesystem::path path);
     TValueListFile(const TValueListFile&) = delete;
     TValueListFile& operator=(const TValueListFile&) = delete;
     ~TValueListFile();
@@ -27,6 +27,6 @@ public:
 private:
     struct TNative;
 
-    const std::filesystem::path& path_; // the reader's own copy, which outlives this
+    const std::filesystem::path path_;
     std::unique_ptr<TNative> native_;
 };

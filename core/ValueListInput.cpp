@@ -6,8 +6,7 @@
 #include <utility>
 
 TValueListInput::TValueListInput(std::filesystem::path path)
-    : path_(std::move(path))
-    , file_(path_)
+    : file_(std::move(path))
     , size_(file_.Size())
     , chunk_(std::make_unique_for_overwrite<std::uint8_t[]>(ChunkSize))
 {

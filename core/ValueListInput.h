@@ -37,7 +37,6 @@ private:
 
     static constexpr std::size_t ChunkSize = 64 * 1024;
 
-    const std::filesystem::path path_;
     TValueListFile file_;
     std::int64_t size_ = 0;
     bool sizeAskedAgain_ = false;

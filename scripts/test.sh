@@ -40,7 +40,7 @@ stage_format() {
 stage_sanitize() {
     echo "== Core and window under AddressSanitizer and UndefinedBehaviorSanitizer"
     cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-          -DOCTETS_SANITIZE=ON -DOCTETS_BUILD_UI=ON -DOCTETS_BUILD_TESTS=ON >/dev/null
+          -DOCTETS_SANITIZE=ON -DOCTETS_BUILD_QT_UI=ON -DOCTETS_BUILD_TESTS=ON >/dev/null
     cmake --build build-sanitize -j "$jobs"
     ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 }

@@ -1,7 +1,7 @@
 // Starts a program and waits, on the X server of DISPLAY, for the first top-level
 // window that the program's process maps; then, once it has stood idle for a while,
 // reads the process's memory and ends it.
-//   octets_map_waiter IDLE_MS PROGRAM [ARGUMENTS...]
+//   octets_ui_qt_map_waiter IDLE_MS PROGRAM [ARGUMENTS...]
 // Prints "STARTUP_MS RSS_KIB PSS_KIB": milliseconds from the exec to the map, and the
 // process's resident and proportional set sizes after IDLE_MS milliseconds idle.
 
@@ -77,7 +77,7 @@ long ProcKiB(pid_t pid, const char* file, const std::string& name)
 
 [[noreturn]] void Fail(const char* what)
 {
-    std::fprintf(stderr, "octets_map_waiter: %s\n", what);
+    std::fprintf(stderr, "octets_ui_qt_map_waiter: %s\n", what);
     std::exit(2);
 }
 
@@ -86,7 +86,7 @@ long ProcKiB(pid_t pid, const char* file, const std::string& name)
 int main(int argc, char* argv[])
 {
     if (argc < 3)
-        Fail("usage: octets_map_waiter IDLE_MS PROGRAM [ARGUMENTS...]");
+        Fail("usage: octets_ui_qt_map_waiter IDLE_MS PROGRAM [ARGUMENTS...]");
     const int idleMs = std::atoi(argv[1]);
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)

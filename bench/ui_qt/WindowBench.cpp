@@ -3,7 +3,7 @@
 // platform, the dialogs answered and the pause left out, and the peak memory. The
 // window is built as the program's main builds it. The start-up of the program itself
 // is measured on a real X server by bench/ui_qt/startup.sh.
-//   octets_window_bench [repetitions]
+//   octets_ui_qt_bench [repetitions]
 
 #include "Application.h"
 #include "Form1FrontEnd.h"

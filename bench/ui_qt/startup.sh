@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Measures the program's start-up beside a bare Qt window with the same four widgets
-# (octets_bare_window), in one run on one private X server with the openbox window
+# (octets_ui_qt_bare_window), in one run on one private X server with the openbox window
 # manager: the time from the exec to the mapped window, and the memory after a second
 # idle, medians of RUNS starts taken in turn.
 #   bench/ui_qt/startup.sh [BUILD_DIR [RUNS]]
@@ -8,8 +8,8 @@ set -euo pipefail
 build=$(realpath "${1:-build}")
 cd "$(dirname "$0")/../.."
 runs=${2:-21}
-waiter=$build/bench/ui_qt/octets_map_waiter
-for program in "$build/ui/qt/octets" "$build/bench/ui_qt/octets_bare_window" "$waiter"; do
+waiter=$build/bench/ui_qt/octets_ui_qt_map_waiter
+for program in "$build/ui/qt/octets" "$build/bench/ui_qt/octets_ui_qt_bare_window" "$waiter"; do
     [[ -x $program ]] || { echo "missing $program: cmake --build $build" >&2; exit 1; }
 done
 source tests/ui_qt/x11_session.sh
@@ -21,7 +21,7 @@ for ((run = 0; run < runs; run++)); do
     for name in octets bare; do
         case $name in
         octets) program=$build/ui/qt/octets ;;
-        bare) program=$build/bench/ui_qt/octets_bare_window ;;
+        bare) program=$build/bench/ui_qt/octets_ui_qt_bare_window ;;
         esac
         results[$name]+="$("$waiter" 1000 "$program")"$'\n'
     done

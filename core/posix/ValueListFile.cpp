@@ -9,13 +9,14 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <utility>
 
 struct TValueListFile::TNative {
     TFileDescriptor file;
 };
 
-TValueListFile::TValueListFile(const std::filesystem::path& path)
-    : path_(path)
+TValueListFile::TValueListFile(std::filesystem::path path)
+    : path_(std::move(path))
     , native_(std::make_unique<TNative>())
 {
     TFileDescriptor& file = native_->file;

@@ -7,13 +7,14 @@
 #include "WindowsErrorText.h"
 
 #include <algorithm>
+#include <utility>
 
 struct TValueListFile::TNative {
     TFileHandle file;
 };
 
-TValueListFile::TValueListFile(const std::filesystem::path& path)
-    : path_(path)
+TValueListFile::TValueListFile(std::filesystem::path path)
+    : path_(std::move(path))
     , native_(std::make_unique<TNative>())
 {
     const std::wstring fullPath = FullPath(path_);

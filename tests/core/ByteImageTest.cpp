@@ -1,7 +1,8 @@
 #include "ByteImage.h"
 #include "ConvertErrors.h"
 #include "ImageTestFiles.h"
-#include "RowName.h"
+#include "PathFault.h"
+#include "TableRows.h"
 #include "TestFiles.h"
 #include "ValueList.h"
 
@@ -23,8 +24,8 @@ namespace fs = std::filesystem;
 struct TWriteCase {
     const char* name;
     TBytes values;
-    std::optional<TBytes> oldContent; // nullopt: no file there yet
-    mode_t oldMode = 0644;            // kept by the replacement
+    std::optional<TBytes> oldContent = std::nullopt; // nullopt: no file there yet
+    mode_t oldMode = 0644;                           // kept by the replacement
     std::string fileName = "image.bin";
     std::size_t pathLength = 0; // 0, or the whole path's length, reached with subfolders
     std::optional<TPlatformFeature> needs = std::nullopt;
@@ -45,12 +46,6 @@ fs::path FolderForPathLength(const TTempFolder& folder, const std::string& fileN
         fs::create_directory(deep);
     }
     return deep;
-}
-
-// Test output names the row rather than dumping its bytes.
-void PrintTo(const TWriteCase& row, std::ostream* out)
-{
-    *out << row.name;
 }
 
 class TWritingImage : public testing::TestWithParam<TWriteCase> { };
@@ -91,59 +86,37 @@ TEST_P(TWritingImage, HoldsExactlyTheValuesAndListsThemInOrder)
 }
 
 const TWriteCase WriteCases[] = {
-        {"ThreeBytesNewFile", {12, 0, 255}, std::nullopt},
-        {"ThreeBytesOverLongerFile", {12, 0, 255}, BytesOf("a much longer old content")},
-        {"EmptyBufferNewFile", {}, std::nullopt},
-        {"EmptyBufferEmptiesFile", {}, BytesOf("old")},
-        {"FullBuffer", Counting(MaxValues), BytesOf("old")},
-        {"SetIdAndStickyBitsKept",
-         {1, 2},
-         BytesOf("old"),
-         07755,
-         "image.bin",
-         0,
-         TPlatformFeature::PermissionBits},
-        {"LongestNameWrittenOver",
-         {1, 2},
-         BytesOf("old"),
-         0644,
-         std::string(255, 'n'),
-         0,
-         TPlatformFeature::PosixPathLimits},
-        {"PathOfNearlyPathMaxWrittenOver",
-         {1, 2},
-         BytesOf("old"),
-         0644,
-         "image.bin",
-         4090,
-         TPlatformFeature::PosixPathLimits},
-        {"PathOfNearlyPathMaxCreated",
-         {1, 2},
-         std::nullopt,
-         0644,
-         "image.bin",
-         4090,
-         TPlatformFeature::PosixPathLimits},
+        {.name = "ThreeBytesNewFile", .values = {12, 0, 255}},
+        {.name = "ThreeBytesOverLongerFile",
+         .values = {12, 0, 255},
+         .oldContent = BytesOf("a much longer old content")},
+        {.name = "EmptyBufferNewFile", .values = {}},
+        {.name = "EmptyBufferEmptiesFile", .values = {}, .oldContent = BytesOf("old")},
+        {.name = "FullBuffer", .values = Counting(MaxValues), .oldContent = BytesOf("old")},
+        {.name = "SetIdAndStickyBitsKept",
+         .values = {1, 2},
+         .oldContent = BytesOf("old"),
+         .oldMode = 07755,
+         .needs = TPlatformFeature::PermissionBits},
+        {.name = "LongestNameWrittenOver",
+         .values = {1, 2},
+         .oldContent = BytesOf("old"),
+         .fileName = std::string(255, 'n'),
+         .needs = TPlatformFeature::PosixPathLimits},
+        {.name = "PathOfNearlyPathMaxWrittenOver",
+         .values = {1, 2},
+         .oldContent = BytesOf("old"),
+         .pathLength = 4090,
+         .needs = TPlatformFeature::PosixPathLimits},
+        {.name = "PathOfNearlyPathMaxCreated",
+         .values = {1, 2},
+         .pathLength = 4090,
+         .needs = TPlatformFeature::PosixPathLimits},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, TWritingImage, testing::ValuesIn(WriteCases), RowName);
 
-struct TOutputFault {
-    const char* name;
-    std::function<std::string(const TTempFolder&)> prepare; // returns the path to write
-    std::string reason;
-    std::optional<TPlatformFeature> needs = std::nullopt;
-    // How the message shows the path, where that is not the path itself.
-    std::function<std::string(const TTempFolder&)> shownPath{};
-};
-
-// Test output names the row rather than dumping its bytes.
-void PrintTo(const TOutputFault& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
-class TUnwritableImage : public testing::TestWithParam<TOutputFault> { };
+class TUnwritableImage : public testing::TestWithParam<TPathFault> { };
 
 TEST_P(TUnwritableImage, IsReportedAfterListingEveryByte)
 {
@@ -168,7 +141,7 @@ TEST_P(TUnwritableImage, IsReportedAfterListingEveryByte)
     EXPECT_EQ(folder.Entries(), entriesBefore) << "a temporary file was left";
 }
 
-const TOutputFault OutputFaults[] = {
+const TPathFault OutputFaults[] = {
         {"DeviceWithNoRoom", [](const TTempFolder&) { return std::string("/dev/full"); },
          "plus de place sur le disque", TPlatformFeature::LinuxDevices},
         {"MissingFolder", [](const TTempFolder& f) { return f / "nowhere/image.bin"; },

@@ -1,5 +1,5 @@
 #include "NumberSyntax.h"
-#include "RowName.h"
+#include "TableRows.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +14,6 @@ struct TNumberCase {
     std::optional<std::int64_t> number; // nullopt: refused
     std::uint8_t storedByte = 0;
 };
-
-// Test output names the row rather than dumping its bytes.
-void PrintTo(const TNumberCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 class TNumberSyntax : public testing::TestWithParam<TNumberCase> { };
 

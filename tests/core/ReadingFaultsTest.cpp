@@ -1,6 +1,7 @@
 #include "ConvertErrors.h"
 #include "ListTestFiles.h"
-#include "RowName.h"
+#include "PathFault.h"
+#include "TableRows.h"
 #include "TestFiles.h"
 #include "ValueList.h"
 
@@ -15,22 +16,7 @@
 
 namespace {
 
-struct TInputFault {
-    const char* name;
-    std::function<std::string(const TTempFolder&)> prepare; // returns the path to read
-    std::string reason;
-    std::optional<TPlatformFeature> needs = std::nullopt;
-    // How the message shows the path, where that is not the path itself.
-    std::function<std::string(const TTempFolder&)> shownPath{};
-};
-
-// Test output names the row rather than dumping its bytes.
-void PrintTo(const TInputFault& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
-class TUnreadableInput : public testing::TestWithParam<TInputFault> { };
+class TUnreadableInput : public testing::TestWithParam<TPathFault> { };
 
 TEST_P(TUnreadableInput, IsReportedWithoutCallingTheSink)
 {
@@ -43,7 +29,7 @@ TEST_P(TUnreadableInput, IsReportedWithoutCallingTheSink)
     ExpectListNotOpened(path, row.shownPath ? row.shownPath(folder) : path, row.reason);
 }
 
-const TInputFault InputFaults[] = {
+const TPathFault InputFaults[] = {
         {"MissingFile", [](const TTempFolder& f) { return f / "missing.txt"; },
          "le fichier n'existe pas"},
         {"MissingFolder", [](const TTempFolder& f) { return f / "nowhere/values.txt"; },
@@ -140,12 +126,6 @@ struct TClosingCase {
     std::string input;
     bool sinkThrows = false;
 };
-
-// Test output names the row rather than dumping its bytes.
-void PrintTo(const TClosingCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 class TClosingInput : public testing::TestWithParam<TClosingCase> { };
 

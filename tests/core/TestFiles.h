@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TempFolder.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -10,24 +12,6 @@
 using TBytes = std::vector<std::uint8_t>;
 
 TBytes BytesOf(const std::string& text);
-
-// A fresh folder for one test, removed with everything in it afterwards. It may be
-// entered by every user, so that a test can switch to an unprivileged user.
-class TTempFolder {
-public:
-    TTempFolder();
-    TTempFolder(const TTempFolder&) = delete;
-    TTempFolder& operator=(const TTempFolder&) = delete;
-    ~TTempFolder();
-
-    const std::filesystem::path& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-    // Names of the entries in the folder, sorted.
-    std::vector<std::string> Entries() const;
-
-private:
-    std::filesystem::path path_;
-};
 
 void WriteFileBytes(const std::string& path, const TBytes& bytes);
 TBytes ReadFileBytes(const std::string& path);

@@ -1,6 +1,6 @@
 #include "ValueList.h"
 #include "ConvertErrors.h"
-#include "RowName.h"
+#include "TableRows.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -24,12 +24,6 @@ struct TReadCase {
     std::optional<TPlatformFeature> needs = std::nullopt;
     bool appendedAtEveryValue = false; // else at the first value only
 };
-
-// Test output names the row rather than dumping its bytes.
-void PrintTo(const TReadCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 class TReadingValues : public testing::TestWithParam<TReadCase> { };
 

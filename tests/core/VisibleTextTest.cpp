@@ -1,5 +1,5 @@
 #include "VisibleText.h"
-#include "RowName.h"
+#include "TableRows.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,6 @@ struct TVisibleCase {
     std::string bytes;
     std::string shown;
 };
-
-// Test output names the row rather than dumping its bytes.
-void PrintTo(const TVisibleCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 class TVisibleText : public testing::TestWithParam<TVisibleCase> { };
 

@@ -39,8 +39,8 @@ void TApplicationTitleTest::titleOfProgramPath()
 
 void TApplicationTitleTest::applicationUsesTitleOfItsProgramFile()
 {
-    // This test program's file is octets_window_tests.
-    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("octets_window_tests"));
+    // This test program's file is octets_ui_qt_tests.
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("octets_ui_qt_tests"));
     QVERIFY2(QGuiApplication::applicationDisplayName() == QCoreApplication::applicationName(),
              "a display name of its own would be appended to every caption");
     const QIcon icon = QApplication::windowIcon();

@@ -339,7 +339,7 @@ void TConversionCommandTest::malformedValueStopsTheRun()
     QCOMPARE(form_->Memo1->toPlainText(), memo1);
     QCOMPARE(history.Listings().size(), memo1.isEmpty() ? 0 : 1); // not cleared for a pause
     QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(box.caption, QStringLiteral("octets_window_tests"));
+    QCOMPARE(box.caption, QStringLiteral("octets_ui_qt_tests"));
     if (inputExists) {
         QCOMPARE(box.text, message);
         QCOMPARE(ContentOf(inputPath), input);

@@ -104,7 +104,7 @@ void TErrorDisplayTest::failureShownOnceAndWindowCarriesOn()
 
     QCOMPARE(answerer.StepsLeft(), std::size_t{0});
     QCOMPARE(answerer.Unexpected(), 0);
-    QCOMPARE(seen.caption, QStringLiteral("octets_window_tests"));
+    QCOMPARE(seen.caption, QStringLiteral("octets_ui_qt_tests"));
     QCOMPARE(seen.text, text);
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.format, Qt::PlainText);

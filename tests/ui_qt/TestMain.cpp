@@ -1,6 +1,6 @@
 // Runs the window's test suites on the program's own application object, so that its
 // error display, title and translations are the real ones.
-//   octets_window_tests [TSuite [QtTest arguments...]]
+//   octets_ui_qt_tests [TSuite [QtTest arguments...]]
 
 #include "Application.h"
 #include "ApplicationTitleTest.h"

@@ -3,6 +3,8 @@
 
 #include "ConversionCommand.h"
 #include "SharedTexts.h"
+#include "TableRows.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,36 +13,12 @@
 #include <fstream>
 #include <iterator>
 #include <new>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh folder for one test, removed with everything in it afterwards.
-class TTempFolder {
-public:
-    TTempFolder()
-    {
-        std::random_device random;
-        path_ = fs::temp_directory_path() / ("octets-command-" + std::to_string(random()));
-        fs::create_directory(path_);
-    }
-    ~TTempFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TTempFolder(const TTempFolder&) = delete;
-    TTempFolder& operator=(const TTempFolder&) = delete;
-
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
 
 std::string ContentOf(const fs::path& path)
 {
@@ -125,11 +103,6 @@ struct TCommandCase {
     std::string input;         // the value list's content afterwards
 };
 
-void PrintTo(const TCommandCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
 std::string Utf8(const fs::path& path)
 {
     const std::u8string text = path.u8string();
@@ -149,10 +122,10 @@ TEST_P(TConversionCommandTest, RunsTheStepsInOrder)
 {
     const TCommandCase& row = GetParam();
     const TTempFolder folder;
-    const fs::path input = folder / "liste.txt";
-    const fs::path output = folder / "image.bin";
-    const fs::path missing = folder / "absent" / "liste.txt";
-    const fs::path missingFile = folder / "absent.txt";
+    const fs::path input = folder.Path() / "liste.txt";
+    const fs::path output = folder.Path() / "image.bin";
+    const fs::path missing = folder.Path() / "absent" / "liste.txt";
+    const fs::path missingFile = folder.Path() / "absent.txt";
     WriteContent(input, row.valueList);
 
     TRecordingFrontEnd frontEnd;
@@ -302,16 +275,16 @@ INSTANTIATE_TEST_SUITE_P(
                              "7\n8",
                              NoFile,
                              "7 8"}),
-        [](const testing::TestParamInfo<TCommandCase>& info) { return info.param.name; });
+        RowName);
 
 TEST(TConversionCommandFailureTest, FailureOfTheFrontEndGoesToTheErrorDisplay)
 {
     // An exception must never leave the command: on Windows it would unwind through a
     // window procedure.
     const TTempFolder folder;
-    WriteContent(folder / "liste.txt", "1 2");
+    WriteContent(folder.Path() / "liste.txt", "1 2");
     TRecordingFrontEnd frontEnd;
-    frontEnd.dialogAnswers = {folder / "liste.txt"}; // the second opening throws
+    frontEnd.dialogAnswers = {folder.Path() / "liste.txt"}; // the second opening throws
 
     RunConversionCommand(frontEnd);
 
@@ -321,17 +294,17 @@ TEST(TConversionCommandFailureTest, FailureOfTheFrontEndGoesToTheErrorDisplay)
 TEST(TConversionCommandFailureTest, ListingThatRunsOutOfMemoryIsDroppedAndTheRunGoesOn)
 {
     const TTempFolder folder;
-    WriteContent(folder / "liste.txt", "1 2");
+    WriteContent(folder.Path() / "liste.txt", "1 2");
     TRecordingFrontEnd frontEnd;
     frontEnd.failOnAddingLines = true;
-    frontEnd.dialogAnswers = {folder / "liste.txt", folder / "image.bin"};
+    frontEnd.dialogAnswers = {folder.Path() / "liste.txt", folder.Path() / "image.bin"};
 
     RunConversionCommand(frontEnd);
 
     const std::vector<std::string> expected{"open dialog", "clear", "pause 2500", "clear",
                                             "open dialog"};
     EXPECT_EQ(frontEnd.calls, expected);
-    EXPECT_EQ(ContentOf(folder / "image.bin"), "\x01\x02");
+    EXPECT_EQ(ContentOf(folder.Path() / "image.bin"), "\x01\x02");
 }
 
 } // namespace

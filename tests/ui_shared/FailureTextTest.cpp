@@ -2,6 +2,7 @@
 
 #include "FailureText.h"
 #include "SharedTexts.h"
+#include "TableRows.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +25,6 @@ struct TFailureTextCase {
     std::string text;
 };
 
-void PrintTo(const TFailureTextCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
 class TFailureTextTest : public testing::TestWithParam<TFailureTextCase> { };
 
 TEST_P(TFailureTextTest, IsTheErrorBoxTextOrTheOneMadeForNoMemory)
@@ -47,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                         TFailureTextCase{"NoMemoryLeftForTheText",
                                          std::make_exception_ptr(std::runtime_error("Échec")),
                                          OutOfMemoryWhileMaking, "Mémoire insuffisante."}),
-        [](const testing::TestParamInfo<TFailureTextCase>& info) { return info.param.name; });
+        RowName);
 
 TEST(TFailureTextTest, IsErrorBoxTextsUnlessMadeOtherwise)
 {

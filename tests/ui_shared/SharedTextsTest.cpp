@@ -3,6 +3,7 @@
 
 #include "SharedTexts.h"
 #include "ConvertErrors.h"
+#include "TableRows.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,6 @@ struct TErrorTextCase {
     std::exception_ptr failure;
     std::string text;
 };
-
-void PrintTo(const TErrorTextCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 class TErrorBoxTextTest : public testing::TestWithParam<TErrorTextCase> { };
 
@@ -52,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                         TErrorTextCase{"LoneGuillemetsAndSpacesStayAsTheyAre",
                                        std::make_exception_ptr(std::runtime_error("«a» « b »»")),
                                        "«a» «\u00A0b\u00A0»»."}),
-        [](const testing::TestParamInfo<TErrorTextCase>& info) { return info.param.name; });
+        RowName);
 
 TEST(TErrorBoxTextTest, TextAtHandForOutOfMemoryIsTheOneMadeForIt)
 {
@@ -64,11 +60,6 @@ struct TTitleCase {
     std::u16string programPath;
     std::u16string title;
 };
-
-void PrintTo(const TTitleCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 // Lower case for the letters the rows use; each platform's own case rules are the
 // front ends' to test.
@@ -102,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                         TTitleCase{"NameThatStartsWithAPeriod", u"/opt/.octets", u""},
                         TTitleCase{"FirstLetterOutsideTheBasicPlane", u"C:\\\U0001D400BC.EXE",
                                    u"\U0001D400bc"}),
-        [](const testing::TestParamInfo<TTitleCase>& info) { return info.param.name; });
+        RowName);
 
 TEST(TListingTextTest, IsOneDecimalLinePerValue)
 {

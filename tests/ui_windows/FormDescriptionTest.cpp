@@ -2,6 +2,7 @@
 // as the resource compiler lays them out, and on the one compiled into the program.
 
 #include "FormDescription.h"
+#include "TableRows.h"
 #include "Unit1Ids.h"
 #include "WindowTexts.h"
 
@@ -130,11 +131,6 @@ struct TDescriptionCase {
     std::string described;
 };
 
-void PrintTo(const TDescriptionCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
 class TFormDescriptionTest : public testing::TestWithParam<TDescriptionCase> { };
 
 TEST_P(TFormDescriptionTest, HoldsWhatTheTemplateSays)
@@ -206,18 +202,13 @@ INSTANTIATE_TEST_SUITE_P(
                                          .Word(0),
                                  "window 10000 cf0000 10,20 300x200 class= caption= font=0 0 0 "
                                  "0 \n" + EditLine}),
-        [](const testing::TestParamInfo<TDescriptionCase>& info) { return info.param.name; });
+        RowName);
 
 struct TMalformedCase {
     const char* name;
     TTemplateBytes bytes;
     std::string message;
 };
-
-void PrintTo(const TMalformedCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 class TMalformedDescriptionTest : public testing::TestWithParam<TMalformedCase> { };
 
@@ -274,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
                 TMalformedCase{"ListBoxByNumber",
                                FormHead(1).ComponentHead(EditStyle, 101).Ordinal(0x0083),
                                WindowTexts::DescriptionUnknownClass}),
-        [](const testing::TestParamInfo<TMalformedCase>& info) { return info.param.name; });
+        RowName);
 
 TEST(TCompiledFormDescriptionTest, Form1IsFourComponentsInTabOrder)
 {

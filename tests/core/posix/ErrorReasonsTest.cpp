@@ -1,7 +1,7 @@
 #include "ByteImage.h"
 #include "ConvertErrors.h"
 #include "ImageTestFiles.h"
-#include "RowName.h"
+#include "TableRows.h"
 #include "TestFiles.h"
 #include "ValueList.h"
 
@@ -31,12 +31,6 @@ struct TWordedFault {
     bool asList; // else written as the image
     std::string reason;
 };
-
-// Test output names the row rather than dumping its fields.
-void PrintTo(const TWordedFault& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 class TFaultInWords : public testing::TestWithParam<TWordedFault> { };
 

@@ -1,8 +1,8 @@
 #include "ByteImage.h"
 #include "ConvertErrors.h"
 #include "ImageTestFiles.h"
-#include "RowName.h"
 #include "SystemCallFaults.h"
+#include "TableRows.h"
 #include "TestDescriptor.h"
 #include "TestFiles.h"
 
@@ -56,12 +56,6 @@ struct TFailingWrite {
     std::string reason;
     bool onFullSmallFileSystem = false;
 };
-
-// Test output names the row rather than dumping its bytes.
-void PrintTo(const TFailingWrite& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 // A 64 KiB tmpfs mounted on `folder` in a mount namespace of this process's own, so it
 // goes away with the process whatever happens; unmounted when done.
@@ -222,12 +216,6 @@ struct TKeptCopy {
     bool folderClosedToNobody; // so written by nobody, the copy in $TMPDIR
 };
 
-// Test output names the row rather than dumping its fields.
-void PrintTo(const TKeptCopy& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
 class TOldContentKept : public testing::TestWithParam<TKeptCopy> { };
 
 TEST_P(TOldContentKept, IsNamedWhereItIs)
@@ -327,12 +315,6 @@ struct TDescriptorsLeft {
     int count;
 };
 
-// Test output names the row rather than dumping its fields.
-void PrintTo(const TDescriptorsLeft& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
 class TFewDescriptors : public testing::TestWithParam<TDescriptorsLeft> { };
 
 TEST_P(TFewDescriptors, NeverLoseTheOldContent)
@@ -390,12 +372,6 @@ struct TInPlaceCase {
     std::function<bool()> cause; // run in the child before writing; false: could not
     bool withAttribute = false;  // the old file carries the attribute user.note
 };
-
-// Test output names the row rather than dumping its bytes.
-void PrintTo(const TInPlaceCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 class TWrittenInPlace : public testing::TestWithParam<TInPlaceCase> { };
 
@@ -505,12 +481,6 @@ struct TAppendOnlyCase {
     bool hardLinked;
 };
 
-// Test output names the row rather than dumping its fields.
-void PrintTo(const TAppendOnlyCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
 class TAppendOnlyFolder : public testing::TestWithParam<TAppendOnlyCase> { };
 
 TEST_P(TAppendOnlyFolder, IsWrittenWithNothingLeft)
@@ -571,12 +541,6 @@ struct TToleratedFault {
     std::function<bool()> cause; // run in the child before writing; false: could not
     bool copyLeft = false;       // the copy of the old content stays, and is named
 };
-
-// Test output names the row rather than dumping its fields.
-void PrintTo(const TToleratedFault& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 class TFaultAroundWriting : public testing::TestWithParam<TToleratedFault> { };
 
@@ -658,12 +622,6 @@ struct TStreamReader {
     bool closesEarly; // else it holds the FIFO open and never reads
     std::string reason;
 };
-
-// Test output names the row rather than dumping its bytes.
-void PrintTo(const TStreamReader& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 class TStalledReader : public testing::TestWithParam<TStreamReader> { };
 

@@ -1,7 +1,7 @@
 #include "ByteImage.h"
 #include "ConvertErrors.h"
 #include "ImageTestFiles.h"
-#include "RowName.h"
+#include "TableRows.h"
 #include "TestFiles.h"
 
 #include <acl/libacl.h>
@@ -65,12 +65,6 @@ struct TNewFileRights {
     const char* defaultAcl; // nullptr: none
 };
 
-// Test output names the row rather than dumping its fields.
-void PrintTo(const TNewFileRights& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
 class TNewImageRights : public testing::TestWithParam<TNewFileRights> { };
 
 TEST_P(TNewImageRights, AreThoseOfAnyNewFile)
@@ -123,12 +117,6 @@ struct TCapableFile {
     const char* name;
     bool hardLinked; // so written in place
 };
-
-// Test output names the row rather than dumping its fields.
-void PrintTo(const TCapableFile& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 class TCapableImage : public testing::TestWithParam<TCapableFile> { };
 

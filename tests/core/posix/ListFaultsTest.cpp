@@ -1,6 +1,6 @@
 #include "ConvertErrors.h"
-#include "RowName.h"
 #include "SystemCallFaults.h"
+#include "TableRows.h"
 #include "TestFiles.h"
 #include "ValueList.h"
 
@@ -54,12 +54,6 @@ struct TSizelessFile {
     std::string path;
     std::string firstWord; // what the conversion error shows; empty: the file is one number
 };
-
-// Test output names the row rather than dumping its fields.
-void PrintTo(const TSizelessFile& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 class TSizelessList : public testing::TestWithParam<TSizelessFile> { };
 

@@ -1,7 +1,7 @@
 #include "ByteImage.h"
 #include "ConvertErrors.h"
 #include "ImageTestFiles.h"
-#include "RowName.h"
+#include "TableRows.h"
 #include "TestDescriptor.h"
 #include "TestFiles.h"
 
@@ -31,12 +31,6 @@ struct TRefusedFile {
     std::function<std::string(const TTempFolder&, std::string& kept)> prepare;
     bool asNobody;
 };
-
-// Test output names the row rather than dumping its bytes.
-void PrintTo(const TRefusedFile& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 class TRefusedImage : public testing::TestWithParam<TRefusedFile> { };
 
@@ -134,12 +128,6 @@ struct TOtherUsersFile {
     mode_t mode;                                            // before and after
     uid_t owner;
 };
-
-// Test output names the row rather than dumping its fields.
-void PrintTo(const TOtherUsersFile& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 class TWrittenByNobody : public testing::TestWithParam<TOtherUsersFile> { };
 

@@ -1,6 +1,6 @@
 #include "ByteImage.h"
 #include "ConvertErrors.h"
-#include "RowName.h"
+#include "TableRows.h"
 #include "TestFiles.h"
 
 #include <fcntl.h>
@@ -32,12 +32,6 @@ struct TRaceCase {
     // folder, may write the private file; it must never hand it over.
     bool contentMayChange;
 };
-
-// Test output names the row rather than dumping its fields.
-void PrintTo(const TRaceCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 class TSwappedLink : public testing::TestWithParam<TRaceCase> { };
 

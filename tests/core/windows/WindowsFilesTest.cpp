@@ -7,7 +7,7 @@
 #include "FileHandle.h"
 #include "ListTestFiles.h"
 #include "LongPath.h"
-#include "RowName.h"
+#include "TableRows.h"
 #include "TestFiles.h"
 #include "ValueList.h"
 #include "WindowsErrorText.h"
@@ -174,11 +174,6 @@ struct TListFault {
     std::string reason;
 };
 
-void PrintTo(const TListFault& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
 class TUnreadableListOnWindows : public testing::TestWithParam<TListFault> { };
 
 TEST_P(TUnreadableListOnWindows, IsReportedAtOnceWithoutCallingTheSink)
@@ -233,11 +228,6 @@ struct TReadableList {
     bool readOnly = false;
 };
 
-void PrintTo(const TReadableList& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
 class TReadableListOnWindows : public testing::TestWithParam<TReadableList> { };
 
 TEST_P(TReadableListOnWindows, IsReadWhole)
@@ -271,11 +261,6 @@ struct TSecondOpener {
     DWORD share;
     DWORD error; // 0: the second opener succeeds
 };
-
-void PrintTo(const TSecondOpener& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 class TListWhileRead : public testing::TestWithParam<TSecondOpener> { };
 
@@ -315,11 +300,6 @@ struct TImageFault {
     std::string reason;
     std::optional<TBytes> kept = std::nullopt; // what the file must still hold
 };
-
-void PrintTo(const TImageFault& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 class TUnwritableImageOnWindows : public testing::TestWithParam<TImageFault> { };
 
@@ -440,11 +420,6 @@ struct TWritableImage {
     std::optional<THolder> holder = std::nullopt;
     bool hardLinked = false; // the old file has a second name, outside the folder
 };
-
-void PrintTo(const TWritableImage& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 class TWritableImageOnWindows : public testing::TestWithParam<TWritableImage> { };
 
@@ -647,11 +622,6 @@ struct TPipeFault {
     std::string reason;
 };
 
-void PrintTo(const TPipeFault& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
 class TUnwritablePipe : public testing::TestWithParam<TPipeFault> { };
 
 TEST_P(TUnwritablePipe, IsReportedWithoutHanging)
@@ -756,11 +726,6 @@ struct TFullDriveCase {
     std::size_t spare; // the room left on the disk
 };
 
-void PrintTo(const TFullDriveCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
 class TImageOnFullDrive : public testing::TestWithParam<TFullDriveCase> { };
 
 // A 4000-byte file written with a 5000-byte image on a disk without room for it.
@@ -830,11 +795,6 @@ struct TPathForm {
     std::size_t kept;    // from where the full path is kept
 };
 
-void PrintTo(const TPathForm& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
 class TWin32Name : public testing::TestWithParam<TPathForm> { };
 
 // Under Wine a long path works in either form, so only the form itself can be checked.
@@ -863,11 +823,6 @@ struct TErrorReason {
     DWORD error;
     std::string reason;
 };
-
-void PrintTo(const TErrorReason& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 class TWindowsErrorReason : public testing::TestWithParam<TErrorReason> { };
 

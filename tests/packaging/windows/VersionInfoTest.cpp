@@ -1,6 +1,8 @@
 // Both Windows programs carry the version resource that Explorer's Properties, Details
 // show: read here as Explorer reads it, through GetFileVersionInfoW.
 
+#include "TableRows.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -107,7 +109,6 @@ TEST_P(TVersionInfoTest, CarriesTheProjectVersionAsNumbers)
     EXPECT_EQ(fixed->dwFileVersionLS, fixed->dwProductVersionLS);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TVersionInfoTest, testing::ValuesIn(Rows),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, TVersionInfoTest, testing::ValuesIn(Rows), RowName);
 
 } // namespace
