@@ -1,14 +1,15 @@
 // What only the Win32 front end does, tested in-process under Wine: Form1's font and
-// colours, Memo1's listing, the pause, the title in the system's case rules, the error
-// box for a failure that leaves an event handler, the task-bar window that owns Form1,
-// the names screen readers get, the file dialog's path limit and the scaling of the
-// design's pixels.
+// colours, the memos' length, Memo1's listing, the pause, the title in the system's
+// case rules, the error box for a failure that leaves an event handler, the task-bar
+// window that owns Form1, the names screen readers get, the file dialog's path limit
+// and the scaling of the design's pixels.
 
 #include "Application.h"
 #include "ConversionCommand.h"
 #include "DialogPathLimit.h"
 #include "DpiScaling.h"
 #include "Form1FrontEnd.h"
+#include "TableRows.h"
 #include "Unit1.h"
 #include "Unit1Ids.h"
 
@@ -53,11 +54,6 @@ struct TComponentCase {
     int id;
 };
 
-void PrintTo(const TComponentCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
 class TComponentFontTest : public TForm1Test,
                            public testing::WithParamInterface<TComponentCase> { };
 
@@ -74,11 +70,32 @@ TEST_P(TComponentFontTest, IsMsSansSerifOfEightPoints)
     EXPECT_FALSE(description.lfUnderline);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-        Components, TComponentFontTest,
-        testing::Values(TComponentCase{"Memo1", IDC_MEMO1}, TComponentCase{"Button1", IDC_BUTTON1},
-                        TComponentCase{"Memo2", IDC_MEMO2}, TComponentCase{"Memo3", IDC_MEMO3}),
-        [](const testing::TestParamInfo<TComponentCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Components, TComponentFontTest,
+                         testing::Values(TComponentCase{"Memo1", IDC_MEMO1},
+                                         TComponentCase{"Button1", IDC_BUTTON1},
+                                         TComponentCase{"Memo2", IDC_MEMO2},
+                                         TComponentCase{"Memo3", IDC_MEMO3}),
+                         RowName);
+
+class TMemoLengthTest : public TForm1Test, public testing::WithParamInterface<TComponentCase> { };
+
+// An edit control takes 32767 characters unless told otherwise; notes typed into a
+// memo, or a long listing, may be longer.
+TEST_P(TMemoLengthTest, TakesMoreThanAnEditControlsDefault)
+{
+    HWND memo = form1.Component(GetParam().id);
+    std::wstring text;
+    while (text.size() < 40000)
+        text += L"1234567\r\n";
+    SendMessageW(memo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+    EXPECT_EQ(GetWindowTextLengthW(memo), static_cast<int>(text.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Memos, TMemoLengthTest,
+                         testing::Values(TComponentCase{"Memo1", IDC_MEMO1},
+                                         TComponentCase{"Memo2", IDC_MEMO2},
+                                         TComponentCase{"Memo3", IDC_MEMO3}),
+                         RowName);
 
 TEST_F(TForm1Test, BackgroundIsTheThreeDFaceAndMemo1TheWindowColour)
 {
@@ -98,11 +115,6 @@ struct TAccessibleNameCase {
     int id;
     std::wstring accessibleName;
 };
-
-void PrintTo(const TAccessibleNameCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 class TAccessibleNameTest : public TForm1Test,
                             public testing::WithParamInterface<TAccessibleNameCase> { };
@@ -135,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                                             L"Valeurs lues puis octets \u00E9crits"},
                         TAccessibleNameCase{"Memo2", IDC_MEMO2, L"Notes, \u00E0 gauche"},
                         TAccessibleNameCase{"Memo3", IDC_MEMO3, L"Notes, \u00E0 droite"}),
-        [](const testing::TestParamInfo<TAccessibleNameCase>& info) { return info.param.name; });
+        RowName);
 
 TEST_F(TForm1Test, IsOwnedByTheTaskBarWindowCaptionedWithTheTitle)
 {
@@ -174,11 +186,6 @@ struct TDialogPathCase {
     std::wstring path;
 };
 
-void PrintTo(const TDialogPathCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
 class TDialogPathTest : public testing::TestWithParam<TDialogPathCase> { };
 
 TEST_P(TDialogPathTest, IsWhatTheDialogWouldMake)
@@ -198,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 L"C:\\data\\list.txt"},
                 TDialogPathCase{"LongName", L"C:\\data", std::wstring(300, L'n'),
                                 L"C:\\data\\" + std::wstring(300, L'n')}),
-        [](const testing::TestParamInfo<TDialogPathCase>& info) { return info.param.name; });
+        RowName);
 
 TEST(DialogPathLimit, IsMaxPathLessTheTerminatingZero)
 {
@@ -211,11 +218,6 @@ struct TScalingCase {
     RECT design;
     RECT scaled;
 };
-
-void PrintTo(const TScalingCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 class TScalingTest : public testing::TestWithParam<TScalingCase> { };
 
@@ -239,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                 TScalingCase{"Memo1At96", 96, {48, 176, 241, 265}, {48, 176, 241, 265}},
                 TScalingCase{"Memo1At120", 120, {48, 176, 241, 265}, {60, 220, 301, 331}},
                 TScalingCase{"Memo1At144", 144, {48, 176, 241, 265}, {72, 264, 362, 398}}),
-        [](const testing::TestParamInfo<TScalingCase>& info) { return info.param.name; });
+        RowName);
 
 struct TListingCase {
     const char* name;
@@ -247,11 +249,6 @@ struct TListingCase {
     std::string lines;
     std::wstring after;
 };
-
-void PrintTo(const TListingCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 class TMemo1ListingTest : public TForm1Test, public testing::WithParamInterface<TListingCase> { };
 
@@ -267,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
         testing::Values(TListingCase{"IntoAnEmptyMemo", L"", "10\n20\n30", L"10\r\n20\r\n30"},
                         TListingCase{"AfterEarlierLines", L"1\r\n2", "3", L"1\r\n2\r\n3"},
                         TListingCase{"Utf8Text", L"", "\xC3\xA9t\xC3\xA9", L"\u00E9t\u00E9"}),
-        [](const testing::TestParamInfo<TListingCase>& info) { return info.param.name; });
+        RowName);
 
 TEST_F(TForm1Test, ListingScrollsItsLastLineIntoView)
 {
@@ -313,11 +310,6 @@ struct TTitleCase {
     std::wstring title;
 };
 
-void PrintTo(const TTitleCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
 class TSystemTitleTest : public testing::TestWithParam<TTitleCase> { };
 
 TEST_P(TSystemTitleTest, FollowsTheSystemsCaseRules)
@@ -332,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
                 TTitleCase{"Capitals", L"C:\\Tools\\CONVERT.EXE", L"Convert"},
                 TTitleCase{"AccentedCapitals", L"C:\\\u00C9T\u00C9.EXE", L"\u00C9t\u00E9"},
                 TTitleCase{"GreekCapitals", L"C:\\\u0391\u0392\u0393.EXE", L"\u0391\u03B2\u03B3"}),
-        [](const testing::TestParamInfo<TTitleCase>& info) { return info.param.name; });
+        RowName);
 
 // Closes the first error box captioned `caption` that the test's thread opens, and
 // keeps its text.

@@ -92,8 +92,9 @@ TForm::TForm(const TFormOwner& owner, const wchar_t* templateName)
         if (child == nullptr)
             throw std::runtime_error(WindowTexts::ComponentNotCreated);
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-        // No limit on the text, as far as memory goes.
-        if (component.className == L"Edit")
+        // No limit on the text, as far as memory goes. The resource compiler writes
+        // class names in capitals.
+        if (_wcsicmp(component.className.c_str(), L"Edit") == 0)
             SendMessageW(child, EM_SETLIMITTEXT, 0, 0);
         extent_.cx = std::max(extent_.cx, bounds.right);
         extent_.cy = std::max(extent_.cy, bounds.bottom);
