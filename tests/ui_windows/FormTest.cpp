@@ -304,6 +304,35 @@ TEST_F(TForm1Test, PauseLastsItsTimeAndHandlesNoInput)
             << "the key typed during the pause was lost";
 }
 
+// A window that covered Memo1 and leaves during the pause, as a dialog may that leaves
+// the screen late on a busy machine, asks for Memo1 to be drawn again.
+TEST_F(TForm1Test, PauseDrawsWhatIsUncoveredMeanwhile)
+{
+    SetWindowTextW(form1.Memo1, L"10\r\n20\r\n30");
+    std::atomic<bool> pausing{false};
+    std::atomic<bool> pauseOver{false};
+    std::atomic<bool> drawnDuringThePause{false};
+    std::thread uncoverer([&] {
+        while (!pausing)
+            std::this_thread::yield();
+        // Well past the drawing at the pause's start, well before its end.
+        std::this_thread::sleep_for(std::chrono::milliseconds{500});
+        InvalidateRect(form1.Memo1, nullptr, TRUE);
+        while (!pauseOver) {
+            if (!GetUpdateRect(form1.Memo1, nullptr, FALSE)) {
+                drawnDuringThePause = !pauseOver;
+                return;
+            }
+            std::this_thread::yield();
+        }
+    });
+    pausing = true;
+    frontEnd.Pause(ListingPause);
+    pauseOver = true;
+    uncoverer.join();
+    EXPECT_TRUE(drawnDuringThePause) << "Memo1 was left undrawn until the pause ended";
+}
+
 struct TTitleCase {
     const char* name;
     std::wstring programPath;

@@ -2,14 +2,15 @@
 """Drives the real Octets.exe under Wine on a private X server with openbox, with
 xdotool as a person would, and reads its windows with WindowReader.exe (class, text,
 rectangle, style, focus): the geometry, the first focus, the tab order, typing, whole
-conversions (names outside the ANSI code page among them), both cancels, the
-pre-filled dialog and its read-only box, the error box, the window's scroll bars, and
-Alt+F4 with exit code 0; then, from desktop_checks, a path too long for the dialog, the
+conversions (names outside the ANSI code page among them), the listing kept drawn
+through the pause, both cancels, the pre-filled dialog and its read-only box, the error
+box, the window's scroll bars, and Alt+F4 with exit code 0; then, from desktop_checks, a path too long for the dialog, the
 window at 120, 144 and 192 dots per inch, and the task bar of a Windows desktop.
     end_to_end.py path/to/Octets.exe
 """
 
 import os
+import subprocess
 import sys
 import tempfile
 import time
@@ -20,7 +21,7 @@ from form1 import (BS_DEFPUSHBUTTON, BS_TYPEMASK, BUTTON1, ES_AUTOHSCROLL, ES_MU
                    WS_CAPTION, WS_DISABLED, WS_EX_CLIENTEDGE, WS_HSCROLL, WS_MAXIMIZEBOX,
                    WS_MINIMIZEBOX, WS_SYSMENU, WS_TABSTOP, WS_THICKFRAME, WS_VSCROLL,
                    TForm1Driver)
-from wine_session import TWineSession, check, exit_code, top_level, wait_for
+from wine_session import TWineSession, check, exit_code, wait_for
 
 CONVERT_ERROR = "'x3' n'est pas une valeur entière correcte."
 # The pause between the two halves of a conversion, in seconds.
@@ -258,26 +259,47 @@ def check_conversions(test):
     print("ok: cancelling the second choice leaves Memo1 empty and writes nothing")
 
 
+def check_listing_stays_drawn(test):
+    """A window that covers Memo1 during the pause and leaves, as a dialog may that leaves
+    the screen late on a busy machine, does not hide the listing for the rest of it."""
+    values = os.path.join(test.folder, "covered.txt")
+    image = os.path.join(test.folder, "covered.bin")
+    with open(values, "wb") as file:
+        file.write(b"7 8 9\n")
+    memo1 = test.read()[1][MEMO1]["rect"]
+    test.click_button1()
+    test.choose_in_dialog(values, wait_until_closed=False)
+    left, top, width, height = memo1
+    cover = subprocess.Popen(["xmessage", "-geometry", f"{width}x{height}+{left}+{top}",
+                              "recouvre Memo1"], env=test.session.env,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        wait_for("a window over Memo1", lambda: test.session.x(
+            "xdotool", "search", "--onlyvisible", "--name", "^xmessage$").returncode == 0, 10)
+    finally:
+        cover.kill()
+        cover.wait()
+    shots = pause_shots(test, memo1, "uncovered")
+    test.choose_in_dialog(image)
+    wait_for("the byte image of 7 8 9", lambda: content(image) == b"\x07\x08\x09", 10)
+    wait_for("Memo1 listing 7, 8, 9", lambda: test.memo_text(MEMO1) == "7\r\n8\r\n9", 5)
+    end_shot = test.screenshot(memo1, "uncovered-end.png")
+    differences = [test.session.x("compare", "-metric", "AE", shot, end_shot, "null:")
+                   .stderr.decode().strip() for shot in shots]
+    check("0" in differences, "Memo1 stayed hidden for the rest of the pause by a window that "
+          f"left it: {len(shots)} pictures, differing by {differences} pixels")
+    print("ok: a window that covers Memo1 during the pause and leaves does not hide the listing")
+
+
 def check_error_box(test):
     bad = os.path.join(test.folder, "bad.txt")
     with open(bad, "wb") as file:
         file.write(b"1 2 x3")
     test.click_button1()
-    closed = test.choose_in_dialog(bad)
-    # A pause keeps Form1 from answering the reader for its whole length, and puts off
-    # the box by as much. On a busy machine the box may come late without one, and a
-    # thread may now and then answer late: a pause is both.
-    unanswered = []
-
-    def error_box_or_pause():
-        windows = test.session.windows()
-        unanswered.extend(form for form in top_level(windows, "Form1") if form["busy"])
-        return test.error_box(windows)
-    box, parts = wait_for("the error box", error_box_or_pause, 15)
-    shown_after = time.monotonic() - closed
-    check(not (unanswered and shown_after >= LISTING_PAUSE),
-          f"the error box came {shown_after:.2f} s after the choice, and Form1 did not answer "
-          "meanwhile: a pause went first")
+    # That no pause goes before the box is the shared command's to show (its table of
+    # steps); here the real program shows the box.
+    test.choose_in_dialog(bad)
+    box, parts = wait_for("the error box", test.error_box, 15)
     check(box["text"] == "Octets", f"the error box's caption is {box['text']!r}")
     texts = [part["text"] for part in parts if part["class"].lower() == "static" and part["text"]]
     check(texts == [CONVERT_ERROR], f"the error box says {texts}")
@@ -295,7 +317,7 @@ def check_error_box(test):
     check(not form["style"] & WS_DISABLED and form["active"], "Form1 is not active after the error box")
     check(memo[MEMO1]["text"] == "1\r\n2", "Memo1 lost its lines after the error box")
     print(f"ok: malformed third value: error box \"Octets\" with {CONVERT_ERROR!r}, "
-          "Form1 disabled meanwhile, Memo1 keeps 1 and 2, no pause")
+          "Form1 disabled meanwhile, Memo1 keeps 1 and 2")
 
 
 def check_scrolling(test):
@@ -346,6 +368,7 @@ def main():
             check_typing(test)
             check_cancel_first(test)
             check_conversions(test)
+            check_listing_stays_drawn(test)
             check_error_box(test)
             check_long_path(test)
             check_scrolling(test)

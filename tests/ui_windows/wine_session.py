@@ -68,7 +68,8 @@ def wait_for(what, probe, seconds, describe=True):
 
 class TWineSession:
     def __init__(self, prefix):
-        for tool in ("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "xclip", "import", "compare"):
+        for tool in ("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "xclip", "xmessage", "import",
+                     "compare"):
             if shutil.which(tool) is None:
                 raise TestFailure(f"missing {tool}: run scripts/deps.sh test")
         self.scratch = tempfile.mkdtemp(prefix="octets-wine-")

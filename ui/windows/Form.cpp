@@ -6,7 +6,9 @@
 #include "WindowTexts.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -178,6 +180,22 @@ void TForm::PaintNow()
     // dialog leaves the screen.
     MSG message;
     PeekMessageW(&message, handle_, WM_NULL, WM_NULL, PM_NOREMOVE);
+}
+
+void TForm::StayDrawnUntil(std::chrono::steady_clock::time_point end)
+{
+    // Drawing anew, whole, every tenth of a second puts back what a window leaving late
+    // uncovered with no need to hear of it, which would mean reading the queue, input
+    // included. Wine sends what is drawn to the X server as each drawing ends, the
+    // program not being idle.
+    constexpr std::chrono::milliseconds tick{100};
+    for (auto now = std::chrono::steady_clock::now(); now < end;
+         now = std::chrono::steady_clock::now()) {
+        std::this_thread::sleep_until(std::min(end, now + tick));
+        RedrawWindow(handle_, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        GdiFlush();
+    }
 }
 
 void TForm::ShowFailure(std::string_view text) const noexcept

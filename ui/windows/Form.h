@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -55,6 +56,11 @@ public:
     // Puts the whole window on screen as it now stands, without waiting for the event
     // loop: what a closed dialog uncovered included.
     void PaintNow();
+
+    // Returns at `end`, having handled no input, with the window drawn anew, whole, every
+    // tenth of a second: a window that leaves the screen after PaintNow, as a closed
+    // dialog may on a busy machine, would otherwise leave its picture there until `end`.
+    void StayDrawnUntil(std::chrono::steady_clock::time_point end);
 
     // Shows `text` (UTF-8) in the error box captioned with the application's title, owned
     // by the window the user works in, this one when none is active.

@@ -4,7 +4,6 @@
 #include "WideText.h"
 
 #include <chrono>
-#include <thread>
 
 // Form1's part in the conversion command, done the Win32 way: Memo1's lines are
 // separated by CR LF and the last one is scrolled into view, and the window is drawn
@@ -41,13 +40,12 @@ void TForm1FrontEnd::AddLinesToMemo1(const std::string& lines)
 
 void TForm1FrontEnd::Pause(std::chrono::milliseconds duration)
 {
-    // The pause handles no message, so the window is drawn now, uncovered parts
-    // included, and nothing holds the mouse through it.
+    // The pause handles no input and answers no message: the window is drawn now,
+    // uncovered parts included, and again whenever it needs it; nothing holds the mouse
+    // through it.
     ReleaseCapture();
     form_.PaintNow();
-    const auto end = std::chrono::steady_clock::now() + duration;
-    while (std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_until(end);
+    form_.StayDrawnUntil(std::chrono::steady_clock::now() + duration);
 }
 
 void TForm1FrontEnd::ShowFailure(std::string_view text) noexcept
