@@ -4,7 +4,7 @@
 # through the pause for the second dialog, Enter on the pre-filled path (the list
 # itself). Then checks the bytes written and Memo1's text, copied with Ctrl+A Ctrl+C.
 # Also checks where the dialog stands on the screen, and that input given during the
-# pause (typing into Memo2, clicking the button) is not handled.
+# pause (typing into Memo2, Return, Escape, clicking the button) is not handled.
 #   convert_with_xdotool.sh path/to/octets
 set -euo pipefail
 program=$1
@@ -37,21 +37,33 @@ retry_for 10 file_dialog_visible || fail "the first file dialog did not open"
 check_dialog_frame first
 answer_file_dialog "$input"
 
-# During the pause: type into Memo2 and click the button. Neither may be handled, now
-# or once the pause is over.
+# During the pause: type into Memo2, press Return and Escape, click the button. None
+# may be handled, now or once the pause is over: a Return kept for later would confirm
+# the second dialog before the user saw it, and write the image over the list.
 printf 'untouched' | xclip -selection clipboard
 click_in "$window" "$memo2_at"
 xdotool type --delay 10 "typed"
+xdotool key Return Escape
 click_in "$window" "$button1_at"
+! file_dialog_visible || fail "the second dialog was open before the input meant for the pause was given"
 
-# The second dialog comes after the pause, pre-filled with the list's own path.
+# The second dialog comes after the pause, pre-filled with the list's own path, and
+# waits for the user: the list is unchanged until it is confirmed.
 retry_for 10 file_dialog_visible || fail "the second file dialog did not open"
 check_dialog_frame second
+retry_for 10 file_dialog_focused || fail "the second file dialog did not take the focus"
+list_bytes() { od -An -tx1 "$input" | tr -d ' \n'; }
+prefilled=""
+read_prefilled() { prefilled=$(focused_field_text) && [[ $prefilled == "$(basename "$input")" ]]; }
+retry_for 5 read_prefilled \
+    || fail "the second dialog's name field shows \"$prefilled\", expected $(basename "$input")"
+[[ $(list_bytes) == 31302032302033300a ]] \
+    || fail "the list holds $(list_bytes) before the second dialog was confirmed"
 answer_file_dialog
 
 expected_bytes="0a141e"
-retry_for 5 eval '[[ $(od -An -tx1 "$input" | tr -d " \n") == "$expected_bytes" ]]' \
-    || fail "the file holds $(od -An -tx1 "$input"), expected $expected_bytes"
+retry_for 5 eval '[[ $(list_bytes) == "$expected_bytes" ]]' \
+    || fail "the file holds $(list_bytes), expected $expected_bytes"
 
 # Memo2 must hold only what is typed now, a marker, read back through the clipboard.
 # Input is handled in the order it came: once the copy has reached the clipboard, the

@@ -24,6 +24,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -290,19 +291,83 @@ TEST_F(TForm1Test, ClearingEmptiesMemo1)
     EXPECT_EQ(TextOf(form1.Memo1), L"");
 }
 
-TEST_F(TForm1Test, PauseLastsItsTimeAndHandlesNoInput)
+TEST_F(TForm1Test, PauseLastsItsTime)
 {
-    SetFocus(form1.Memo2);
-    PostMessageW(form1.Memo2, WM_CHAR, L'z', 0);
     const auto start = std::chrono::steady_clock::now();
     frontEnd.Pause(ListingPause);
-    const auto paused = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(paused, ListingPause);
-    EXPECT_EQ(TextOf(form1.Memo2), L"") << "a key was handled during the pause";
-    MSG message{};
-    EXPECT_TRUE(PeekMessageW(&message, form1.Memo2, WM_CHAR, WM_CHAR, PM_REMOVE))
-            << "the key typed during the pause was lost";
+    EXPECT_GE(std::chrono::steady_clock::now() - start, ListingPause);
 }
+
+// What the user does during the pause, as the messages the system would queue for it.
+struct TPauseInputCase {
+    const char* name;
+    int target;
+    std::vector<MSG> messages; // hwnd is set to the target's
+};
+
+class TPauseInputTest : public TForm1Test, public testing::WithParamInterface<TPauseInputCase> {
+protected:
+    // Handles whatever is queued, as the program's event loop would.
+    void HandleQueuedMessages()
+    {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (form1.TranslateFormKey(message))
+                continue;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+};
+
+// Input given during the pause is dropped, not kept for later: kept, a Return would
+// confirm the second dialog before it is seen, and a click would start a second run.
+TEST_P(TPauseInputTest, IsDroppedWhenThePauseEnds)
+{
+    HWND target = form1.Component(GetParam().target);
+    bool clicked = false;
+    form1.BindClick(IDC_BUTTON1, [&clicked] { clicked = true; });
+    SetFocus(target);
+    std::atomic<bool> pausing{false};
+    std::thread user([&] {
+        while (!pausing)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds{500});
+        for (const MSG& message : GetParam().messages)
+            PostMessageW(target, message.message, message.wParam, message.lParam);
+    });
+    pausing = true;
+    frontEnd.Pause(ListingPause);
+    user.join();
+    HandleQueuedMessages();
+    EXPECT_EQ(TextOf(form1.Memo2), L"") << "a key given during the pause reached Memo2";
+    EXPECT_FALSE(clicked) << "input given during the pause pressed Button1";
+}
+
+MSG Posted(UINT message, WPARAM wParam, LPARAM lParam = 0)
+{
+    return MSG{nullptr, message, wParam, lParam, 0, {}};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        UserInput, TPauseInputTest,
+        testing::Values(TPauseInputCase{"TextInMemo2",
+                                        IDC_MEMO2,
+                                        {Posted(WM_KEYDOWN, 'Q'), Posted(WM_CHAR, L'q'),
+                                         Posted(WM_KEYUP, 'Q')}},
+                        TPauseInputCase{"ReturnInMemo2",
+                                        IDC_MEMO2,
+                                        {Posted(WM_KEYDOWN, VK_RETURN), Posted(WM_CHAR, L'\r'),
+                                         Posted(WM_KEYUP, VK_RETURN)}},
+                        TPauseInputCase{
+                                "ReturnOnButton1",
+                                IDC_BUTTON1,
+                                {Posted(WM_KEYDOWN, VK_RETURN), Posted(WM_KEYUP, VK_RETURN)}},
+                        TPauseInputCase{"ClickOnButton1",
+                                        IDC_BUTTON1,
+                                        {Posted(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5)),
+                                         Posted(WM_LBUTTONUP, 0, MAKELPARAM(5, 5))}}),
+        RowName);
 
 // A window that covered Memo1 and leaves during the pause, as a dialog may that leaves
 // the screen late on a busy machine, asks for Memo1 to be drawn again.

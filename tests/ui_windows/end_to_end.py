@@ -3,9 +3,10 @@
 xdotool as a person would, and reads its windows with WindowReader.exe (class, text,
 rectangle, style, focus): the geometry, the first focus, the tab order, typing, whole
 conversions (names outside the ANSI code page among them), the listing kept drawn
-through the pause, both cancels, the pre-filled dialog and its read-only box, the error
-box, the window's scroll bars, and Alt+F4 with exit code 0; then, from desktop_checks, a path too long for the dialog, the
-window at 120, 144 and 192 dots per inch, and the task bar of a Windows desktop.
+through the pause, the input given during it dropped, both cancels, the pre-filled
+dialog and its read-only box, the error box, the window's scroll bars, and Alt+F4 with
+exit code 0; then, from desktop_checks, a path too long for the dialog, the window at
+120, 144 and 192 dots per inch, and the task bar of a Windows desktop.
     end_to_end.py path/to/Octets.exe
 """
 
@@ -176,17 +177,21 @@ def convert(test, input_path, output_path, shot_name=None, tick_read_only=False)
     return paused, (prefilled, read_only), shots
 
 
+def file_dialog_shown(test):
+    """Whether the file dialog is on screen, asked of the X server: reading the windows
+    would wait for a pausing program."""
+    return test.session.x("xdotool", "search", "--onlyvisible", "--name",
+                          f"^{test.dialog_caption}$").returncode == 0
+
+
 def pause_shots(test, memo1, name):
     """Pictures of Memo1 taken one after the other through the pause, until the second
     dialog shows, without reading the windows (which would wait for the pausing program):
     a loaded machine may draw the listing late in the pause, but draws it."""
-    def second_dialog_shown():
-        return test.session.x("xdotool", "search", "--onlyvisible", "--name",
-                              f"^{test.dialog_caption}$").returncode == 0
-    wait_for("the first dialog to close", lambda: not second_dialog_shown(), 10)
+    wait_for("the first dialog to close", lambda: not file_dialog_shown(test), 10)
     shots = []
     deadline = time.monotonic() + 15
-    while not second_dialog_shown() and time.monotonic() < deadline:
+    while not file_dialog_shown(test) and time.monotonic() < deadline:
         shots.append(test.screenshot(memo1, f"{name}-{len(shots)}.png"))
     return shots
 
@@ -291,6 +296,58 @@ def check_listing_stays_drawn(test):
     print("ok: a window that covers Memo1 during the pause and leaves does not hide the listing")
 
 
+def check_pause_drops_input(test):
+    """Text, Return, Escape and a click on Button1 given during the pause are dropped: a
+    Return kept for later would confirm the second dialog before the user saw it, and
+    write the image over the list."""
+    values = os.path.join(test.folder, "paused.txt")
+    listed = b"12 34 56 300 -1 $ff 255\n"
+    with open(values, "wb") as file:
+        file.write(listed)
+    form, parts, _ = test.read()
+    memo2, button1 = parts[MEMO2]["rect"], parts[BUTTON1]["rect"]
+    memo2_before = parts[MEMO2]["text"]
+    test.click_button1()
+    test.choose_in_dialog(values, wait_until_closed=False)
+    wait_for("the first dialog to close", lambda: not file_dialog_shown(test), 10)
+    # Keys go where the X server's input focus is. A pausing Wine program takes no focus
+    # offered by the window manager, so the focus is put on Form1 directly, as it stands
+    # when the pause has begun with the focus already back on it.
+    test.session.xdotool("windowfocus", "--sync", test.x_window)
+    test.click_at(memo2)
+    test.type("qqq")
+    test.key("Return")
+    test.key("Escape")
+    test.click_at(button1)
+    check(not file_dialog_shown(test),
+          "the second dialog was open before the input meant for the pause was given")
+    dialog, parts = wait_for("the second file dialog", test.file_dialog, 15)
+    name_field = [part for part in parts if part["id"] == 1148 and part["class"].lower() == "edit"]
+    prefilled = name_field[0]["text"] if name_field else None
+    check(prefilled == "paused.txt",
+          f"the second dialog's name field shows {prefilled!r}, expected paused.txt")
+    check(content(values) == listed,
+          f"the list holds {content(values)!r} before the second dialog was confirmed")
+    test.wait_for_dialog_focus(dialog)
+    test.key("Escape")
+    wait_for("the second file dialog to close", lambda: not test.file_dialog(), 10)
+    check(content(values) == listed, f"the list holds {content(values)!r} after cancelling")
+    # Input is handled in the order it came: once a marker typed now shows in Memo2,
+    # whatever was kept from the pause would have been handled too, and a third dialog
+    # opened by the click would have taken the marker.
+    test.wait_for_form_focus()
+    test.click_at(memo2)
+    test.key("ctrl+End")
+    test.type("z")
+    wait_for("the marker z typed into Memo2 after the run",
+             lambda: test.memo_text(MEMO2).endswith("z"), 10)
+    check(test.memo_text(MEMO2) == memo2_before + "z",
+          f"Memo2 holds {test.memo_text(MEMO2)!r}, expected {memo2_before + 'z'!r}")
+    check(not test.dialog(), "the click given during the pause opened another dialog")
+    print("ok: text, Return, Escape and a click given during the pause are dropped; the second "
+          "dialog shows the list's name and the list is untouched until the user answers")
+
+
 def check_error_box(test):
     bad = os.path.join(test.folder, "bad.txt")
     with open(bad, "wb") as file:
@@ -369,6 +426,7 @@ def main():
             check_cancel_first(test)
             check_conversions(test)
             check_listing_stays_drawn(test)
+            check_pause_drops_input(test)
             check_error_box(test)
             check_long_path(test)
             check_scrolling(test)

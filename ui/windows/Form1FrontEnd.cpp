@@ -1,5 +1,6 @@
 #include "Form1FrontEnd.h"
 
+#include "DiscardInput.h"
 #include "Unit1.h"
 #include "WideText.h"
 
@@ -7,7 +8,7 @@
 
 // Form1's part in the conversion command, done the Win32 way: Memo1's lines are
 // separated by CR LF and the last one is scrolled into view, and the window is drawn
-// before the pause.
+// before the pause and drops the input given during it.
 
 std::optional<std::filesystem::path> TForm1FrontEnd::ExecuteOpenDialog1()
 {
@@ -42,10 +43,12 @@ void TForm1FrontEnd::Pause(std::chrono::milliseconds duration)
 {
     // The pause handles no input and answers no message: the window is drawn now,
     // uncovered parts included, and again whenever it needs it; nothing holds the mouse
-    // through it.
+    // through it. What was typed or clicked meanwhile is dropped when it ends: kept, it
+    // would go to the second dialog.
     ReleaseCapture();
     form_.PaintNow();
     form_.StayDrawnUntil(std::chrono::steady_clock::now() + duration);
+    DiscardInput();
 }
 
 void TForm1FrontEnd::ShowFailure(std::string_view text) noexcept
