@@ -9,10 +9,17 @@
 //   WindowReader.exe
 // Texts are read with WM_GETTEXT, bounded: a window whose thread does not answer
 // within a second (the program pausing) shows "busy": true and no text.
+//   WindowReader.exe --accessible-names
+// adds each window's name as a screen reader in another process hears it
+// ("accessibleName", null when there is none): AccessibleObjectFromWindow, then
+// get_accName. It waits for the program's answer, so not while it pauses.
 
 #include <windows.h>
 
+#include <oleacc.h>
+
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -77,6 +84,32 @@ std::string Rectangle(const RECT& rect)
             + "]";
 }
 
+bool readAccessibleNames = false;
+
+// The name a screen reader gets for the window's client area. The interface id by
+// __uuidof: MinGW-w64's oleacc import library gives IID_IAccessible as a function's
+// address, and every window then answers E_NOINTERFACE.
+std::string AccessibleName(HWND window)
+{
+    IAccessible* accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
+                                          __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(&accessible))))
+        return "null";
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    const HRESULT got = accessible->get_accName(self, &name);
+    accessible->Release();
+    std::string json = "null";
+    if (got == S_OK && name != nullptr)
+        json = Json(std::wstring(name, SysStringLen(name)));
+    SysFreeString(name);
+    return json;
+}
+
 void Print(HWND window, int depth)
 {
     wchar_t className[256]{};
@@ -118,22 +151,23 @@ void Print(HWND window, int depth)
     info.cbSize = sizeof(info);
     GetGUIThreadInfo(thread, &info);
 
-    std::printf("{\"hwnd\":%s,\"depth\":%d,\"parent\":%s,\"owner\":%s,\"pid\":%lu,\"class\":%s,"
-                "\"id\":%ld,\"text\":%s,\"busy\":%s,\"rect\":%s,\"client\":%s,\"style\":%lu,"
-                "\"exstyle\":%lu,\"visible\":%s,\"enabled\":%s,\"focus\":%s,\"active\":%s,"
-                "\"capture\":%s,\"checked\":%ld,\"userdata\":%s}\n",
-                Handle(window).c_str(), depth, Handle(GetAncestor(window, GA_PARENT)).c_str(),
-                Handle(GetWindow(window, GW_OWNER)).c_str(), process, Json(className).c_str(),
-                static_cast<long>(GetWindowLongPtrW(window, GWLP_ID)), Json(text).c_str(),
-                busy ? "true" : "false", Rectangle(outer).c_str(), Rectangle(client).c_str(),
-                static_cast<unsigned long>(GetWindowLongW(window, GWL_STYLE)),
-                static_cast<unsigned long>(GetWindowLongW(window, GWL_EXSTYLE)),
-                IsWindowVisible(window) ? "true" : "false",
-                IsWindowEnabled(window) ? "true" : "false",
-                info.hwndFocus == window ? "true" : "false",
-                info.hwndActive == window ? "true" : "false",
-                info.hwndCapture == window ? "true" : "false", static_cast<long>(checked),
-                Handle(reinterpret_cast<HWND>(GetWindowLongPtrW(window, GWLP_USERDATA))).c_str());
+    std::printf(
+            "{\"hwnd\":%s,\"depth\":%d,\"parent\":%s,\"owner\":%s,\"pid\":%lu,\"class\":%s,"
+            "\"id\":%ld,\"text\":%s,\"busy\":%s,\"rect\":%s,\"client\":%s,\"style\":%lu,"
+            "\"exstyle\":%lu,\"visible\":%s,\"enabled\":%s,\"focus\":%s,\"active\":%s,"
+            "\"capture\":%s,\"checked\":%ld,\"userdata\":%s%s}\n",
+            Handle(window).c_str(), depth, Handle(GetAncestor(window, GA_PARENT)).c_str(),
+            Handle(GetWindow(window, GW_OWNER)).c_str(), process, Json(className).c_str(),
+            static_cast<long>(GetWindowLongPtrW(window, GWLP_ID)), Json(text).c_str(),
+            busy ? "true" : "false", Rectangle(outer).c_str(), Rectangle(client).c_str(),
+            static_cast<unsigned long>(GetWindowLongW(window, GWL_STYLE)),
+            static_cast<unsigned long>(GetWindowLongW(window, GWL_EXSTYLE)),
+            IsWindowVisible(window) ? "true" : "false", IsWindowEnabled(window) ? "true" : "false",
+            info.hwndFocus == window ? "true" : "false",
+            info.hwndActive == window ? "true" : "false",
+            info.hwndCapture == window ? "true" : "false", static_cast<long>(checked),
+            Handle(reinterpret_cast<HWND>(GetWindowLongPtrW(window, GWLP_USERDATA))).c_str(),
+            readAccessibleNames ? (",\"accessibleName\":" + AccessibleName(window)).c_str() : "");
 }
 
 void PrintTree(HWND window, int depth)
@@ -153,12 +187,18 @@ BOOL CALLBACK PrintTopLevel(HWND window, LPARAM)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     // Aware of the screen's resolution, so that no rectangle is scaled back to 96 dots
     // per inch on the way.
     SetProcessDPIAware();
+    readAccessibleNames = argc > 1 && std::strcmp(argv[1], "--accessible-names") == 0;
+    // An object handed over from another process needs COM, as in a screen reader.
+    if (readAccessibleNames && FAILED(CoInitialize(nullptr)))
+        return 1;
     EnumWindows(PrintTopLevel, 0);
     std::fflush(stdout);
+    if (readAccessibleNames)
+        CoUninitialize();
     return 0;
 }

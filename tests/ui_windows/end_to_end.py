@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Drives the real Octets.exe under Wine on a private X server with openbox, with
 xdotool as a person would, and reads its windows with WindowReader.exe (class, text,
-rectangle, style, focus): the geometry, the first focus, the tab order, typing, whole
-conversions (names outside the ANSI code page among them), the listing kept drawn
-through the pause, the input given during it dropped, both cancels, the pre-filled
-dialog and its read-only box, the error box, the window's scroll bars, and Alt+F4 with
-exit code 0; then, from desktop_checks, a path too long for the dialog, the window at
-120, 144 and 192 dots per inch, and the task bar of a Windows desktop.
+rectangle, style, focus, and the names a screen reader hears): the geometry, the first
+focus, the tab order, typing, whole conversions (names outside the ANSI code page among
+them), the listing kept drawn through the pause, the input given during it dropped,
+both cancels, the pre-filled dialog and its read-only box, the error box, the window's
+scroll bars, and Alt+F4 with exit code 0; then, from desktop_checks, a path too long
+for the dialog, the window at 120, 144 and 192 dots per inch, and the task bar of a
+Windows desktop.
     end_to_end.py path/to/Octets.exe
 """
 
@@ -22,7 +23,7 @@ from form1 import (BS_DEFPUSHBUTTON, BS_TYPEMASK, BUTTON1, ES_AUTOHSCROLL, ES_MU
                    WS_CAPTION, WS_DISABLED, WS_EX_CLIENTEDGE, WS_HSCROLL, WS_MAXIMIZEBOX,
                    WS_MINIMIZEBOX, WS_SYSMENU, WS_TABSTOP, WS_THICKFRAME, WS_VSCROLL,
                    TForm1Driver)
-from wine_session import TWineSession, check, exit_code, wait_for
+from wine_session import TWineSession, check, descendants, exit_code, wait_for
 
 CONVERT_ERROR = "'x3' n'est pas une valeur entière correcte."
 # The pause between the two halves of a conversion, in seconds.
@@ -58,6 +59,27 @@ def check_window(test):
     check(button["text"] == "Ouvre Fichier config", f"Button1 reads {button['text']!r}")
     check(button["style"] & BS_TYPEMASK != BS_DEFPUSHBUTTON, "Button1 is the default button")
     print("ok: Form1 at 286, 327, 435 x 300, resizable, components at their places and settings")
+
+
+# What a screen reader hears for each component, asked from another process as a
+# screen reader asks.
+ACCESSIBLE_NAMES = {
+    MEMO1: "Valeurs lues puis octets écrits",
+    BUTTON1: "Ouvre Fichier config",
+    MEMO2: "Notes, à gauche",
+    MEMO3: "Notes, à droite",
+}
+
+
+def check_accessible_names(test):
+    windows = test.session.windows(accessible_names=True)
+    form = test.find_form(windows)
+    check(form is not None, "Form1 is gone")
+    parts = {window["id"]: window for window in descendants(windows, form)}
+    heard = {NAMES[ident]: parts[ident]["accessibleName"] for ident in ACCESSIBLE_NAMES}
+    expected = {NAMES[ident]: name for ident, name in ACCESSIBLE_NAMES.items()}
+    check(heard == expected, f"a screen reader in another process hears {heard}, expected {expected}")
+    print("ok: a screen reader in another process hears the memos' and the button's names")
 
 
 def check_icon_and_task_bar(test):
@@ -420,6 +442,7 @@ def main():
         with tempfile.TemporaryDirectory(prefix="octets-e2e-") as folder:
             test = TForm1Driver(session, program, folder)
             check_window(test)
+            check_accessible_names(test)
             check_icon_and_task_bar(test)
             check_focus_and_tab_order(test)
             check_typing(test)
