@@ -4,9 +4,9 @@
 
 #include "Application.h"
 #include "ApplicationTitleTest.h"
-#include "ConversionCommandTest.h"
 #include "DialogPlacementTest.h"
 #include "ErrorDisplayTest.h"
+#include "Form1FrontEndTest.h"
 #include "MainWindowTest.h"
 
 #include <QTest>
@@ -31,7 +31,7 @@ int main(int argc, char* argv[])
     suites.push_back(std::make_unique<TApplicationTitleTest>());
     suites.push_back(std::make_unique<TMainWindowTest>());
     suites.push_back(std::make_unique<TErrorDisplayTest>());
-    suites.push_back(std::make_unique<TConversionCommandTest>());
+    suites.push_back(std::make_unique<TForm1FrontEndTest>());
     suites.push_back(std::make_unique<TDialogPlacementTest>());
 
     int failures = 0;

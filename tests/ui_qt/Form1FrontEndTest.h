@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class TConversionCommandTest : public TWindowTest {
+class TForm1FrontEndTest : public TWindowTest {
     Q_OBJECT
 
 private slots:
@@ -15,21 +15,15 @@ private slots:
 
     void convertsAndListsBothHalves_data();
     void convertsAndListsBothHalves();
-    void cancellingTheFirstChoiceChangesNothing();
-    void cancellingTheSecondChoiceWritesNothing();
-    void malformedValueStopsTheRun_data();
-    void malformedValueStopsTheRun();
-    void prefilledSecondChoiceWritesOverTheInput();
+    void cancelledDialogGivesTheActivationBack();
+    void malformedValueReachesTheErrorBox();
     void nextClickOpensWithLastConfirmedPath_data();
     void nextClickOpensWithLastConfirmedPath();
-    void unwritableOutputIsShownAfterListing_data();
-    void unwritableOutputIsShownAfterListing();
     void openDialogSettings();
     void readOnlyCheckBoxCarriesOver();
     void fileDialogKeepsNothingBetweenRuns();
     void fileDialogOpensEmptyInTheCurrentFolder_data();
     void fileDialogOpensEmptyInTheCurrentFolder();
-    void secondRunStartsFromAnEmptyBuffer();
     void completionListClosedAfterEveryDialog_data();
     void completionListClosedAfterEveryDialog();
     void readOnlyBoxSpeaksTheDesktopsLanguage_data();

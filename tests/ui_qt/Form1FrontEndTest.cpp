@@ -1,4 +1,10 @@
-#include "ConversionCommandTest.h"
+// What the Qt front end adds to the conversion command, through real clicks on Button1:
+// the wiring of a whole run and of a failure to the error box, the file dialog's
+// settings and memory, its completion list, the read-only box's language, Memo1's last
+// line kept in view and the pause holding no input. The command's own steps are tested
+// once, in tests/ui_shared.
+
+#include "Form1FrontEndTest.h"
 
 #include "Form1FrontEnd.h"
 #include "ModalAnswerer.h"
@@ -20,11 +26,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#include <sys/resource.h>
-
 #include <chrono>
-#include <csignal>
-#include <optional>
 
 namespace {
 
@@ -109,30 +111,6 @@ TModalAnswerer::TStep Look(TSeenDialog& seen, const QPlainTextEdit& memo1,
     };
 }
 
-// While it lives, no file of this process may grow beyond `bytes`: a write past it
-// fails as on a full disk, instead of the signal ending the process.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, previous_.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~TFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    TFileSizeLimit(const TFileSizeLimit&) = delete;
-    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
-
 // Runs `answer`, noting on `clock` when the dialog was seen, in milliseconds.
 TModalAnswerer::TStep Timed(qint64& seenAt, const QElapsedTimer& clock,
                             TModalAnswerer::TStep answer)
@@ -168,25 +146,25 @@ bool LastLineInView(const QPlainTextEdit& memo)
 
 } // namespace
 
-void TConversionCommandTest::init()
+void TForm1FrontEndTest::init()
 {
     folder_ = std::make_unique<QTemporaryDir>();
     QVERIFY(folder_->isValid());
     TWindowTest::init();
 }
 
-void TConversionCommandTest::cleanup()
+void TForm1FrontEndTest::cleanup()
 {
     TWindowTest::cleanup();
     folder_.reset();
 }
 
-QString TConversionCommandTest::PathOf(const QString& name) const
+QString TForm1FrontEndTest::PathOf(const QString& name) const
 {
     return folder_->filePath(name);
 }
 
-QString TConversionCommandTest::WriteInput(const QString& name, const QByteArray& content) const
+QString TForm1FrontEndTest::WriteInput(const QString& name, const QByteArray& content) const
 {
     const QString path = PathOf(name);
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -196,12 +174,12 @@ QString TConversionCommandTest::WriteInput(const QString& name, const QByteArray
     return path;
 }
 
-void TConversionCommandTest::ClickButton1()
+void TForm1FrontEndTest::ClickButton1()
 {
     QTest::mouseClick(form_->Button1, Qt::LeftButton);
 }
 
-void TConversionCommandTest::convertsAndListsBothHalves_data()
+void TForm1FrontEndTest::convertsAndListsBothHalves_data()
 {
     QTest::addColumn<QString>("inputName");
     QTest::addColumn<QString>("outputName");
@@ -213,9 +191,6 @@ void TConversionCommandTest::convertsAndListsBothHalves_data()
     QTest::newRow("10 20 30") << "values.txt"
                               << "image.bin" << QByteArray("10 20 30\n") << "10\n20\n30"
                               << QByteArray("\x0A\x14\x1E");
-    QTest::newRow("300 listed as its byte 44")
-            << "values.txt"
-            << "image.bin" << QByteArray("300\n") << "44" << QByteArray("\x2C");
     QTest::newRow("paths longer than 259 characters")
             << deep + QString(100, u'i') << deep + QString(100, u'o') << QByteArray("1 $ff -1\n")
             << "1\n255\n255" << QByteArray("\x01\xFF\xFF");
@@ -226,7 +201,7 @@ void TConversionCommandTest::convertsAndListsBothHalves_data()
             << QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C");
 }
 
-void TConversionCommandTest::convertsAndListsBothHalves()
+void TForm1FrontEndTest::convertsAndListsBothHalves()
 {
     QFETCH(QString, inputName);
     QFETCH(QString, outputName);
@@ -267,103 +242,35 @@ void TConversionCommandTest::convertsAndListsBothHalves()
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), form_.get(), 1000);
 }
 
-void TConversionCommandTest::cancellingTheFirstChoiceChangesNothing()
+// The dialog gives the activation back itself, not only where a window manager does.
+void TForm1FrontEndTest::cancelledDialogGivesTheActivationBack()
 {
-    form_->Memo1->setPlainText(QStringLiteral("10\n20"));
     TModalAnswerer answerer({CancelFileDialog()});
     ClickButton1();
 
     QCOMPARE(answerer.StepsLeft(), std::size_t{0});
     QCOMPARE(answerer.Unexpected(), 0);
-    QCOMPARE(form_->Memo1->toPlainText(), QStringLiteral("10\n20"));
-    QVERIFY(QDir(folder_->path()).isEmpty());
-    // The dialog gives the activation back itself, not only where a window manager does.
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), form_.get(), 1000);
 }
 
-void TConversionCommandTest::cancellingTheSecondChoiceWritesNothing()
+// The command's failures reach the application's error box, captioned with its title.
+void TForm1FrontEndTest::malformedValueReachesTheErrorBox()
 {
-    const QString inputPath = WriteInput(QStringLiteral("values.txt"), "10 20 30\n");
-    TModalAnswerer answerer({TypeInFileDialog(inputPath), CancelFileDialog()});
-    ClickButton1();
-
-    QCOMPARE(answerer.StepsLeft(), std::size_t{0});
-    QCOMPARE(answerer.Unexpected(), 0);
-    QVERIFY(form_->Memo1->toPlainText().isEmpty());
-    QCOMPARE(QDir(folder_->path()).entryList(QDir::Files),
-             QStringList({QStringLiteral("values.txt")}));
-    QCOMPARE(ContentOf(inputPath), QByteArray("10 20 30\n"));
-}
-
-void TConversionCommandTest::malformedValueStopsTheRun_data()
-{
-    QTest::addColumn<QByteArray>("input");
-    QTest::addColumn<bool>("inputExists");
-    QTest::addColumn<QString>("memo1");
-    QTest::addColumn<QString>("message");
-
-    QTest::newRow("third number malformed") << QByteArray("10 20 x3 40\n") << true << "10\n20"
-                                            << "'x3' n'est pas une valeur entière correcte.";
-    QTest::newRow("two spaces: an empty value") << QByteArray("1  2\n") << true << "1"
-                                                << "'' n'est pas une valeur entière correcte.";
-    QTest::newRow("input file missing") << QByteArray() << false << ""
-                                        << "";
-}
-
-void TConversionCommandTest::malformedValueStopsTheRun()
-{
-    QFETCH(QByteArray, input);
-    QFETCH(bool, inputExists);
-    QFETCH(QString, memo1);
-    QFETCH(QString, message);
-
-    const QString inputPath = inputExists ? WriteInput(QStringLiteral("values.txt"), input)
-                                          : PathOf(QStringLiteral("missing.txt"));
-    form_->Memo1->setPlainText(QStringLiteral("an earlier list"));
-    TMemoHistory history(*form_->Memo1);
+    const QString inputPath = WriteInput(QStringLiteral("values.txt"), "10 20 x3 40\n");
     TSeenBox box;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 answeredAt = -1;
-    qint64 boxSeenAt = -1;
-    TModalAnswerer answerer({Timed(answeredAt, clock, TypeInFileDialog(inputPath)),
-                             Timed(boxSeenAt, clock, LookAtBox(box))});
+    TModalAnswerer answerer({TypeInFileDialog(inputPath), LookAtBox(box)});
     ClickButton1();
 
     QCOMPARE(answerer.StepsLeft(), std::size_t{0});
     QCOMPARE(answerer.Unexpected(), 0); // no second file dialog
-    // No pause before the box: the pause alone would take 2500 ms.
-    QVERIFY2(boxSeenAt - answeredAt < 2000,
-             qPrintable(QStringLiteral("the error box came %1 ms after the dialog was answered")
-                                .arg(boxSeenAt - answeredAt)));
-    QCOMPARE(form_->Memo1->toPlainText(), memo1);
-    QCOMPARE(history.Listings().size(), memo1.isEmpty() ? 0 : 1); // not cleared for a pause
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.caption, QStringLiteral("octets_ui_qt_tests"));
-    if (inputExists) {
-        QCOMPARE(box.text, message);
-        QCOMPARE(ContentOf(inputPath), input);
-    } else {
-        // The core's own words; what matters here is that the file is named.
-        QVERIFY2(box.text.contains(QStringLiteral("missing.txt")) && box.text.endsWith(u'.'),
-                 qPrintable(box.text));
-    }
-    QCOMPARE(QDir(folder_->path()).entryList(QDir::Files).size(), inputExists ? 1 : 0);
+    QCOMPARE(box.text, QStringLiteral("'x3' n'est pas une valeur entière correcte."));
+    QCOMPARE(form_->Memo1->toPlainText(), QStringLiteral("10\n20"));
+    QTRY_COMPARE(QApplication::activeWindow(), form_.get());
 }
 
-void TConversionCommandTest::prefilledSecondChoiceWritesOverTheInput()
-{
-    const QString inputPath = WriteInput(QStringLiteral("values.txt"), "12 0 255\n");
-    TModalAnswerer answerer({TypeInFileDialog(inputPath), AcceptFileDialogAsItIs()});
-    ClickButton1();
-
-    QCOMPARE(answerer.StepsLeft(), std::size_t{0});
-    QCOMPARE(answerer.Unexpected(), 0);
-    QCOMPARE(ContentOf(inputPath), QByteArray("\x0C\x00\xFF", 3));
-    QCOMPARE(form_->Memo1->toPlainText(), QStringLiteral("12\n0\n255"));
-}
-
-void TConversionCommandTest::nextClickOpensWithLastConfirmedPath_data()
+void TForm1FrontEndTest::nextClickOpensWithLastConfirmedPath_data()
 {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<bool>("writeOutput");
@@ -377,7 +284,7 @@ void TConversionCommandTest::nextClickOpensWithLastConfirmedPath_data()
             << QByteArray("1 2\n") << false << "values.txt";
 }
 
-void TConversionCommandTest::nextClickOpensWithLastConfirmedPath()
+void TForm1FrontEndTest::nextClickOpensWithLastConfirmedPath()
 {
     QFETCH(QByteArray, input);
     QFETCH(bool, writeOutput);
@@ -408,57 +315,7 @@ void TConversionCommandTest::nextClickOpensWithLastConfirmedPath()
     QCOMPARE(next.name, expected.fileName());
 }
 
-void TConversionCommandTest::unwritableOutputIsShownAfterListing_data()
-{
-    QTest::addColumn<bool>("overExistingImage");
-    QTest::addColumn<QString>("reason");
-
-    // No one, not even root, can create a file in a folder that is a file.
-    QTest::newRow("in a folder that is a file")
-            << false << "une partie du chemin n'est pas un dossier";
-    QTest::newRow("over an older image, out of room half-way") << true << "fichier trop grand";
-}
-
-void TConversionCommandTest::unwritableOutputIsShownAfterListing()
-{
-    QFETCH(bool, overExistingImage);
-    QFETCH(QString, reason);
-
-    const QString inputPath = WriteInput(QStringLiteral("values.txt"), "10 20 30\n");
-    const QString outputPath = overExistingImage
-            ? WriteInput(QStringLiteral("image.bin"), "an older image")
-            : inputPath + QStringLiteral("/image.bin");
-    TSeenBox box;
-    QString memo1WhenShown;
-    TModalAnswerer answerer({
-            TypeInFileDialog(inputPath),
-            TypeInFileDialog(outputPath),
-            [&](QWidget& dialog) {
-                memo1WhenShown = form_->Memo1->toPlainText();
-                LookAtBox(box)(dialog);
-            },
-    });
-    {
-        std::optional<TFileSizeLimit> room;
-        if (overExistingImage)
-            room.emplace(1);
-        ClickButton1();
-    }
-
-    QCOMPARE(answerer.StepsLeft(), std::size_t{0});
-    QCOMPARE(answerer.Unexpected(), 0);
-    QCOMPARE(memo1WhenShown, QStringLiteral("10\n20\n30"));
-    QCOMPARE(box.icon, QMessageBox::Critical);
-    QVERIFY2(box.text.contains(QStringLiteral("image.bin"))
-                     && box.text.endsWith(QStringLiteral(" : ") + reason + u'.'),
-             qPrintable(box.text));
-    QCOMPARE(ContentOf(inputPath), QByteArray("10 20 30\n"));
-    if (overExistingImage)
-        QCOMPARE(ContentOf(outputPath), QByteArray("an older image"));
-    QTRY_COMPARE(QApplication::activeWindow(), form_.get());
-}
-
-void TConversionCommandTest::openDialogSettings()
+void TForm1FrontEndTest::openDialogSettings()
 {
     struct {
         bool native = true;
@@ -501,7 +358,7 @@ void TConversionCommandTest::openDialogSettings()
     QCOMPARE(second.position, second.expectedPosition);
 }
 
-void TConversionCommandTest::readOnlyCheckBoxCarriesOver()
+void TForm1FrontEndTest::readOnlyCheckBoxCarriesOver()
 {
     TSeenDialog second;
     const TModalAnswerer::TStep tickAndCancel = [](QWidget& dialog) {
@@ -520,7 +377,7 @@ void TConversionCommandTest::readOnlyCheckBoxCarriesOver()
     QVERIFY(second.checkBoxChecked);
 }
 
-void TConversionCommandTest::fileDialogKeepsNothingBetweenRuns()
+void TForm1FrontEndTest::fileDialogKeepsNothingBetweenRuns()
 {
     const QString qtSettings =
             QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
@@ -533,7 +390,7 @@ void TConversionCommandTest::fileDialogKeepsNothingBetweenRuns()
     QVERIFY2(!QFile::exists(qtSettings), "the file dialog left its history in Qt's settings");
 }
 
-void TConversionCommandTest::fileDialogOpensEmptyInTheCurrentFolder_data()
+void TForm1FrontEndTest::fileDialogOpensEmptyInTheCurrentFolder_data()
 {
     QTest::addColumn<bool>("typeAndCancelFirst");
     QTest::addColumn<bool>("foreignQtSettings");
@@ -543,7 +400,7 @@ void TConversionCommandTest::fileDialogOpensEmptyInTheCurrentFolder_data()
     QTest::newRow("with another program's Qt settings") << false << true;
 }
 
-void TConversionCommandTest::fileDialogOpensEmptyInTheCurrentFolder()
+void TForm1FrontEndTest::fileDialogOpensEmptyInTheCurrentFolder()
 {
     QFETCH(bool, typeAndCancelFirst);
     QFETCH(bool, foreignQtSettings);
@@ -605,24 +462,7 @@ void TConversionCommandTest::fileDialogOpensEmptyInTheCurrentFolder()
     QVERIFY2(!history.contains(elsewhere.path()), qPrintable(history.join(u' ')));
 }
 
-void TConversionCommandTest::secondRunStartsFromAnEmptyBuffer()
-{
-    const QString first = WriteInput(QStringLiteral("first.txt"), "1 2 3\n");
-    const QString second = WriteInput(QStringLiteral("second.txt"), "9\n");
-    const QString output = PathOf(QStringLiteral("image.bin"));
-    TModalAnswerer answerer({TypeInFileDialog(first), TypeInFileDialog(output),
-                             TypeInFileDialog(second), TypeInFileDialog(output)});
-    ClickButton1();
-    QCOMPARE(ContentOf(output), QByteArray("\x01\x02\x03"));
-    ClickButton1();
-
-    QCOMPARE(answerer.StepsLeft(), std::size_t{0});
-    QCOMPARE(answerer.Unexpected(), 0);
-    QCOMPARE(ContentOf(output), QByteArray("\x09"));
-    QCOMPARE(form_->Memo1->toPlainText(), QStringLiteral("9"));
-}
-
-void TConversionCommandTest::completionListClosedAfterEveryDialog_data()
+void TForm1FrontEndTest::completionListClosedAfterEveryDialog_data()
 {
     QTest::addColumn<int>("dialog");
     QTest::addColumn<bool>("confirmed");
@@ -632,7 +472,7 @@ void TConversionCommandTest::completionListClosedAfterEveryDialog_data()
     QTest::newRow("second dialog, confirmed") << 2 << true;
 }
 
-void TConversionCommandTest::completionListClosedAfterEveryDialog()
+void TForm1FrontEndTest::completionListClosedAfterEveryDialog()
 {
     QFETCH(int, dialog);
     QFETCH(bool, confirmed);
@@ -662,7 +502,7 @@ void TConversionCommandTest::completionListClosedAfterEveryDialog()
     QCOMPARE(nextAnswerer.Unexpected(), 0);
 }
 
-void TConversionCommandTest::readOnlyBoxSpeaksTheDesktopsLanguage_data()
+void TForm1FrontEndTest::readOnlyBoxSpeaksTheDesktopsLanguage_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("caption");
@@ -689,14 +529,14 @@ void TConversionCommandTest::readOnlyBoxSpeaksTheDesktopsLanguage_data()
                               << "Open as read-only";
 }
 
-void TConversionCommandTest::readOnlyBoxSpeaksTheDesktopsLanguage()
+void TForm1FrontEndTest::readOnlyBoxSpeaksTheDesktopsLanguage()
 {
     QFETCH(QString, locale);
     QFETCH(QString, caption);
     QCOMPARE(WindowTexts::ReadOnlyBox(QLocale(locale)), caption);
 }
 
-void TConversionCommandTest::pauseHoldsNoInput_data()
+void TForm1FrontEndTest::pauseHoldsNoInput_data()
 {
     QTest::addColumn<QString>("held");
 
@@ -707,7 +547,7 @@ void TConversionCommandTest::pauseHoldsNoInput_data()
 
 // The pause handles no event: a grab or a popup standing through it would hold input
 // that nothing answers.
-void TConversionCommandTest::pauseHoldsNoInput()
+void TForm1FrontEndTest::pauseHoldsNoInput()
 {
     QFETCH(QString, held);
 
