@@ -64,6 +64,18 @@ void TBoxAnswerer::Answer()
             seen.workArea = monitor.rcWork;
             GetClientRect(box, &seen.clientRect);
             MapWindowPoints(box, nullptr, reinterpret_cast<POINT*>(&seen.clientRect), 2);
+            for (HWND part = GetWindow(box, GW_CHILD); part != nullptr && seen.partOutside.empty();
+                 part = GetWindow(part, GW_HWNDNEXT)) {
+                RECT rect{};
+                GetWindowRect(part, &rect);
+                RECT inside{};
+                IntersectRect(&inside, &rect, &seen.clientRect);
+                if (IsWindowVisible(part) && !EqualRect(&inside, &rect)) {
+                    wchar_t className[64]{};
+                    GetClassNameW(part, className, 64);
+                    seen.partOutside = std::wstring(className) + L" " + TextOf(part);
+                }
+            }
             if (HWND text = GetDlgItem(box, BoxTextId)) {
                 seen.text = TextOf(text);
                 GetWindowRect(text, &seen.textRect);

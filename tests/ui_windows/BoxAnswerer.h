@@ -17,6 +17,9 @@ struct TSeenBox {
     // The text control's rectangle on the screen, and the box's client area.
     RECT textRect{};
     RECT clientRect{};
+    // A part of the box (its icon, its text, a button) that is not wholly inside its
+    // client area, by class and text; empty when there is none.
+    std::wstring partOutside;
     // The size the text takes when the control draws it at its width, with its own
     // breaking rules.
     SIZE drawnText{};

@@ -60,8 +60,7 @@ protected:
 
 TEST_P(TErrorBoxTest, StaysInsideTheWorkAreaAndShowsTheMessageExactly)
 {
-    const std::string text =
-            ErrorBoxText(std::make_exception_ptr(EFileError(GetParam().message)));
+    const std::string text = ErrorBoxText(std::make_exception_ptr(EFileError(GetParam().message)));
     TSeenBox seen;
     {
         TBoxAnswerer answerer(application.Title());
@@ -74,9 +73,7 @@ TEST_P(TErrorBoxTest, StaysInsideTheWorkAreaAndShowsTheMessageExactly)
             << Describe(seen.workArea);
     EXPECT_EQ(seen.caption, application.Title());
     EXPECT_EQ(seen.text, WideFromUtf8(text)) << "the box's text is not the message";
-    EXPECT_TRUE(Holds(seen.clientRect, seen.textRect))
-            << "the text stands at " << Describe(seen.textRect) << ", the box's client area at "
-            << Describe(seen.clientRect);
+    EXPECT_EQ(seen.partOutside, L"") << "a part of the box stands outside it";
     EXPECT_LE(seen.drawnText.cx, seen.textRect.right - seen.textRect.left)
             << "the text runs past the right edge of its control";
     EXPECT_LE(seen.drawnText.cy, seen.textRect.bottom - seen.textRect.top)
@@ -85,16 +82,16 @@ TEST_P(TErrorBoxTest, StaysInsideTheWorkAreaAndShowsTheMessageExactly)
 
 INSTANTIATE_TEST_SUITE_P(
         Messages, TErrorBoxTest,
-        testing::Values(
-                TBoxCase{"ShortToken", NotAnIntegerMessage("x2")},
-                TBoxCase{"TokenOf256Bytes", NotAnIntegerMessage(std::string(256, 'Z'))},
-                // As the reader shows it: its first 256 bytes, and how many more there are.
-                TBoxCase{"TokenOf3000Bytes",
-                         NotAnIntegerMessage(std::string(256, 'Z') + CutOffNote(3000 - 256))},
-                TBoxCase{"PathOf272Characters",
-                         CannotOpenListMessage(WindowsPath(272), Reason::NotFound)},
-                TBoxCase{"PathOf4000Characters",
-                         CannotOpenListMessage(WindowsPath(4000), Reason::NotFound)}),
+        testing::Values(TBoxCase{"ShortToken", NotAnIntegerMessage("x2")},
+                        TBoxCase{"TokenOf256Bytes", NotAnIntegerMessage(std::string(256, 'Z'))},
+                        // As the reader shows it: its first 256 bytes, and how many more there are.
+                        TBoxCase{"TokenOf3000Bytes",
+                                 NotAnIntegerMessage(std::string(256, 'Z')
+                                                     + CutOffNote(3000 - 256))},
+                        TBoxCase{"PathOf272Characters",
+                                 CannotOpenListMessage(WindowsPath(272), Reason::NotFound)},
+                        TBoxCase{"PathOf4000Characters",
+                                 CannotOpenListMessage(WindowsPath(4000), Reason::NotFound)}),
         RowName);
 
 // The message over the file dialog is shown as it stands, not through the error box.

@@ -48,8 +48,7 @@ int WrappedHeight(HWND control, const std::wstring& text, int width)
     const HGDIOBJ previous = font != nullptr ? SelectObject(context, font) : nullptr;
     RECT measured{0, 0, width, 0};
     DrawTextW(context, text.c_str(), static_cast<int>(text.size()), &measured,
-              DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX
-                      | DT_CALCRECT);
+              DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_CALCRECT);
     if (previous != nullptr)
         SelectObject(context, previous);
     ReleaseDC(control, context);
@@ -116,9 +115,11 @@ void FitIntoWorkArea(HWND box)
             }
             const int leftGap = belowRect.left;
             const int rightGap = client.right - belowRect.right;
-            const int shift = std::abs(leftGap - rightGap) <= 2 ? dx / 2 : dx;
+            const bool centred = std::abs(leftGap - rightGap) <= std::min(leftGap, rightGap);
+            const int newLeft = centred ? (client.right + dx - Width(belowRect)) / 2
+                                        : client.right + dx - rightGap - Width(belowRect);
             for (HWND child : below)
-                MoveBy(child, box, shift, dy);
+                MoveBy(child, box, newLeft - belowRect.left, dy);
             width += dx;
             height += dy;
             InvalidateRect(box, nullptr, TRUE);
@@ -130,10 +131,10 @@ void FitIntoWorkArea(HWND box)
     const int centreY = outer.top + Height(outer) / 2;
     const int workLeft = work.left;
     const int workTop = work.top;
-    const int left =
-            std::clamp(centreX - width / 2, workLeft, std::max(workLeft, workLeft + Width(work) - width));
-    const int top =
-            std::clamp(centreY - height / 2, workTop, std::max(workTop, workTop + Height(work) - height));
+    const int left = std::clamp(centreX - width / 2, workLeft,
+                                std::max(workLeft, workLeft + Width(work) - width));
+    const int top = std::clamp(centreY - height / 2, workTop,
+                               std::max(workTop, workTop + Height(work) - height));
     SetWindowPos(box, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
