@@ -1,5 +1,7 @@
 #include "WrappableText.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMimeData>
 #include <QScreen>
 #include <QTextDocument>
@@ -12,11 +14,25 @@ namespace {
 // The widest line, as QMessageBox limits its own text, in pixels.
 constexpr int WidestReadingLine = 500;
 
+// Screen readers meet the message as they meet a label's text: a static text named
+// with it, not a text field.
+QAccessibleInterface* AccessibleAsLabel(const QString&, QObject* object)
+{
+    if (auto* text = dynamic_cast<TWrappableText*>(object))
+        return new QAccessibleWidget(text, QAccessible::StaticText);
+    return nullptr;
+}
+
 } // namespace
 
 TWrappableText::TWrappableText(const QString& text, QWidget* parent)
     : QTextEdit(parent)
 {
+    static const bool accessibleAsLabel = [] {
+        QAccessible::installFactory(AccessibleAsLabel);
+        return true;
+    }();
+    Q_UNUSED(accessibleAsLabel);
     setFrameShape(QFrame::NoFrame);
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

@@ -8,9 +8,9 @@ class QMimeData;
 // copied with Ctrl+C, but wrapped at spaces and, where a run of characters without one
 // is longer than a line (a long value, a path), anywhere in the run, as QLabel cannot.
 // The text stays exactly the message: what is copied and the name a screen reader
-// announces are the message, no-break spaces included. The widget asks for a width fit
-// for reading (at most half its screen's width) and the height of the wrapped text; past
-// half its screen's height, it scrolls instead of growing.
+// announces (for a static text, as a label's) are the message, no-break spaces included. The widget
+// asks for a width fit for reading (at most half its screen's width) and the height of the wrapped
+// text; past half its screen's height, it scrolls instead of growing.
 class TWrappableText : public QTextEdit {
 public:
     explicit TWrappableText(const QString& text, QWidget* parent = nullptr);
