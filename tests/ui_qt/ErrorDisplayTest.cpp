@@ -2,19 +2,28 @@
 
 #include "ConvertErrors.h"
 #include "ErrorDisplay.h"
+#include "Form1FrontEnd.h"
+#include "Messages.h"
 #include "ModalAnswerer.h"
+#include "SharedTexts.h"
 #include "Unit1.h"
-#include "WrappableText.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextEdit>
 
+#include <exception>
 #include <functional>
 #include <new>
 #include <stdexcept>
+#include <string>
 
 using TFailure = std::function<void()>;
 Q_DECLARE_METATYPE(TFailure)
@@ -142,60 +151,113 @@ void TErrorDisplayTest::secondFailureWhileBoxOpenStacksNoBox()
     QCOMPARE(activeAfterSecondFailure, firstBox);
 }
 
-void TErrorDisplayTest::longValueWrapsInABoxOfBoundedWidth()
+namespace {
+
+// A path of `length` bytes, without a space.
+std::string LinuxPath(std::size_t length)
 {
-    // A 300-byte value as the conversion error shows it: its first 256 bytes and a note.
-    const std::string message = "'" + std::string(256, '7')
-            + "[… 44 octets de plus]' n'est pas une valeur entière correcte";
-    int boxWidth = 0;
-    int screenWidth = 0;
-    bool labelWraps = false;
-    bool textFits = false;
-    QString shown;
-    const TModalAnswerer::TStep measure = [&](QWidget& box) {
-        boxWidth = box.frameGeometry().width();
-        screenWidth = box.screen()->availableGeometry().width();
-        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-            labelWraps = label->wordWrap();
-            textFits = label->heightForWidth(label->width()) <= label->height();
-            shown = label->text();
+    const std::string start = "/home/utilisateur/";
+    const std::string end = "/liste.txt";
+    return start + std::string(length - start.size() - end.size(), 'd') + end;
+}
+
+// The widget of the box that shows its text.
+QWidget* ShownText(QWidget& box)
+{
+    for (QWidget* child : box.findChildren<QWidget*>()) {
+        if (!child->isVisible())
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(child);
+            label != nullptr && !label->text().isEmpty())
+            return label;
+        if (qobject_cast<QTextEdit*>(child) != nullptr)
+            return child;
+    }
+    return nullptr;
+}
+
+// Whether the whole text can be read in `shown`: no line runs past its right edge, and
+// its last line is shown or can be scrolled to.
+bool WholeTextReadable(QWidget& shown)
+{
+    if (auto* edit = qobject_cast<QTextEdit*>(&shown)) {
+        return edit->document()->idealWidth() <= edit->viewport()->width()
+                && (edit->document()->size().height() <= edit->viewport()->height()
+                    || edit->verticalScrollBar()->isVisible());
+    }
+    auto* label = qobject_cast<QLabel*>(&shown);
+    return label != nullptr && label->minimumSizeHint().width() <= label->width()
+            && label->heightForWidth(label->width()) <= label->height();
+}
+
+QString Describe(const QRect& rect)
+{
+    return QStringLiteral("%1 x %2 at %3, %4")
+            .arg(rect.width())
+            .arg(rect.height())
+            .arg(rect.x())
+            .arg(rect.y());
+}
+
+} // namespace
+
+void TErrorDisplayTest::boxStaysOnScreenAndGivesItsMessageExactly_data()
+{
+    QTest::addColumn<std::string>("message");
+
+    QTest::newRow("short token") << NotAnIntegerMessage("x2");
+    QTest::newRow("token of 256 bytes") << NotAnIntegerMessage(std::string(256, 'Z'));
+    // As the reader shows it: its first 256 bytes, and how many more there are.
+    QTest::newRow("token of 3000 bytes")
+            << NotAnIntegerMessage(std::string(256, 'Z') + CutOffNote(3000 - 256));
+    QTest::newRow("path of 272 characters")
+            << CannotOpenListMessage(LinuxPath(272), Reason::NotFound);
+    QTest::newRow("path of 4000 characters")
+            << CannotOpenListMessage(LinuxPath(4000), Reason::NotFound);
+}
+
+void TErrorDisplayTest::boxStaysOnScreenAndGivesItsMessageExactly()
+{
+    QFETCH(std::string, message);
+    const QString text =
+            QString::fromStdString(ErrorBoxText(std::make_exception_ptr(EFileError(message))));
+
+    QRect frame;
+    QRect screen;
+    QString caption;
+    QRect shownGeometry;
+    bool readable = false;
+    QString copied;
+    QString accessibleName;
+    const TModalAnswerer::TStep look = [&](QWidget& box) {
+        frame = box.frameGeometry();
+        screen = box.screen()->availableGeometry();
+        caption = box.windowTitle();
+        if (QWidget* shown = ShownText(box)) {
+            shownGeometry = QRect(shown->mapTo(&box, QPoint(0, 0)), shown->size());
+            readable = box.rect().contains(shownGeometry) && WholeTextReadable(*shown);
+            // Copied as its user copies it: every character selected, then Ctrl+C.
+            QGuiApplication::clipboard()->clear();
+            QTest::keyClick(shown, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(shown, Qt::Key_C, Qt::ControlModifier);
+            copied = QGuiApplication::clipboard()->text();
+            if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(shown))
+                accessibleName = accessible->text(QAccessible::Name);
         }
         PressOk()(box);
     };
-    TModalAnswerer answerer({measure});
-    RunGuarded([&message] { throw EConvertError(message); });
+    TModalAnswerer answerer({look});
+    form_->Button1->setFocus();
+    TForm1FrontEnd(*form_).ShowFailure(text.toStdString());
 
     QCOMPARE(answerer.StepsLeft(), std::size_t{0});
-    QVERIFY2(boxWidth <= screenWidth / 2 + 100,
-             qPrintable(QStringLiteral("the box is %1 px wide on a screen of %2")
-                                .arg(boxWidth)
-                                .arg(screenWidth)));
-    QVERIFY(labelWraps);
-    QVERIFY2(textFits, "the message is cut at the box's edge");
-    QCOMPARE(shown.remove(QChar(u'\u200B')), QString::fromStdString(message + "."));
-}
-
-void TErrorDisplayTest::wrappableAnywhere_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("longestRun");
-    QTest::addColumn<QString>("wrappable");
-
-    const QString zws(QChar(u'\u200B'));
-    QTest::newRow("short words unchanged") << "ab cd" << 2 << "ab cd";
-    QTest::newRow("long run broken") << "abcdefg" << 3 << "abc" + zws + "def" + zws + "g";
-    QTest::newRow("run counted afresh after a space") << "abc abcd" << 3 << "abc abc" + zws + "d";
-    QTest::newRow("no-break space is no break") << "ab\u00A0cd" << 3 << "ab\u00A0" + zws + "cd";
-    QTest::newRow("surrogate pair kept whole")
-            << QString::fromUtf8("ab\xF0\x9F\x98\x80"
-                                 "c")
-            << 3 << QString::fromUtf8("ab\xF0\x9F\x98\x80") + zws + "c";
-}
-
-void TErrorDisplayTest::wrappableAnywhere()
-{
-    QFETCH(QString, text);
-    QFETCH(int, longestRun);
-    QFETCH(QString, wrappable);
-    QCOMPARE(WrappableAnywhere(text, longestRun), wrappable);
+    QVERIFY2(screen.contains(frame),
+             qPrintable(QStringLiteral("the box is %1 on a screen whose work area is %2")
+                                .arg(Describe(frame), Describe(screen))));
+    QCOMPARE(caption, QStringLiteral("octets_ui_qt_tests"));
+    QVERIFY2(readable,
+             qPrintable(QStringLiteral("the text, %1 in the box, cannot be read whole")
+                                .arg(Describe(shownGeometry))));
+    QCOMPARE(copied, text);
+    QCOMPARE(accessibleName, text);
 }

@@ -9,7 +9,6 @@ private slots:
     void failureShownOnceAndWindowCarriesOn_data();
     void failureShownOnceAndWindowCarriesOn();
     void secondFailureWhileBoxOpenStacksNoBox();
-    void longValueWrapsInABoxOfBoundedWidth();
-    void wrappableAnywhere_data();
-    void wrappableAnywhere();
+    void boxStaysOnScreenAndGivesItsMessageExactly_data();
+    void boxStaysOnScreenAndGivesItsMessageExactly();
 };

@@ -94,9 +94,7 @@ TModalAnswerer::TStep LookAtBox(TSeenBox& seen)
     return [&seen](QWidget& dialog) {
         if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
             seen.caption = box->windowTitle();
-            // Read as a person reads it: the zero-width breaks that let a long run of
-            // characters wrap in the box are not part of the message.
-            seen.text = box->text().remove(QChar(u'\u200B'));
+            seen.text = box->text();
             seen.icon = box->icon();
             seen.format = box->textFormat();
             seen.buttons = box->buttons();

@@ -39,8 +39,7 @@ answer_file_dialog "$output"
 # The error box is captioned with the application title; its text is read as a screen
 # reader reads it.
 box=$(wait_for_window octets) || { kill -0 "$app" 2>/dev/null || echo "the program died" >&2; exit 1; }
-# The zero-width breaks (UTF-8 E2 80 8B) that let a long path wrap are no part of it.
-text=$(accessible_tree octets octets | awk -F '\t' '/^ *label\t/ { print $2 }' | sed 's/\xe2\x80\x8b//g') || true
+text=$(accessible_tree octets octets | awk -F '\t' '/^ *label\t/ { print $2 }') || true
 [[ $text == *" : fichier trop grand." ]] \
     || fail "the error box said \"$text\", expected \"... : fichier trop grand.\""
 [[ $text == *"$output"* ]] || fail "the error box does not name $output: \"$text\""

@@ -5,6 +5,7 @@
 // and the scaling of the design's pixels.
 
 #include "Application.h"
+#include "BoxAnswerer.h"
 #include "ConversionCommand.h"
 #include "DialogPathLimit.h"
 #include "DpiScaling.h"
@@ -420,48 +421,6 @@ INSTANTIATE_TEST_SUITE_P(
                 TTitleCase{"GreekCapitals", L"C:\\\u0391\u0392\u0393.EXE", L"\u0391\u03B2\u03B3"}),
         RowName);
 
-// Closes the first error box captioned `caption` that the test's thread opens, and
-// keeps its text.
-class TBoxAnswerer {
-public:
-    explicit TBoxAnswerer(std::wstring caption)
-        : caption_(std::move(caption))
-        , testThread_(GetCurrentThreadId())
-        , thread_([this] { Answer(); })
-    {
-    }
-    ~TBoxAnswerer() { thread_.join(); }
-
-    std::wstring text;
-    HWND captureWhileOpen = nullptr; // of the test's thread
-    std::atomic<bool> answered = false;
-
-private:
-    void Answer()
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < end) {
-            if (HWND box = FindWindowW(L"#32770", caption_.c_str())) {
-                wchar_t shown[256]{};
-                GetDlgItemTextW(box, 0xFFFF, shown, 256);
-                text = shown;
-                GUITHREADINFO info{};
-                info.cbSize = sizeof(info);
-                GetGUIThreadInfo(testThread_, &info);
-                captureWhileOpen = info.hwndCapture;
-                answered = true;
-                PostMessageW(box, WM_COMMAND, IDOK, 0);
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-
-    std::wstring caption_;
-    DWORD testThread_;
-    std::thread thread_;
-};
-
 TEST_F(TForm1Test, FailureLeavingAHandlerIsShownAndGoesNoFurther)
 {
     // A form of its own, whose button's handler fails.
@@ -477,8 +436,8 @@ TEST_F(TForm1Test, FailureLeavingAHandlerIsShownAndGoesNoFurther)
         TBoxAnswerer answerer(application.Title());
         SendMessageW(form.Component(IDC_BUTTON1), BM_CLICK, 0, 0);
         EXPECT_TRUE(answerer.answered) << "no error box";
-        text = answerer.text;
-        capture = answerer.captureWhileOpen;
+        text = answerer.seen.text;
+        capture = answerer.seen.captureWhileOpen;
     }
     EXPECT_EQ(text, L"\u00C9chec du test.");
     EXPECT_EQ(capture, nullptr) << "the mouse stayed captured under the error box";

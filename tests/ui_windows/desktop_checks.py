@@ -58,7 +58,7 @@ def check_long_path(test):
     box, box_parts = wait_for("a message on the path's length", message, 15)
     texts = [part["text"] for part in box_parts if part["class"].lower() == "static" and part["text"]]
     expected = (f"Ce chemin a {too_long} caractères : la boîte de choix de fichier en accepte "
-                f"{LONGEST_DIALOG_PATH} au plus")
+                f"{LONGEST_DIALOG_PATH} au plus.")
     check(texts == [expected], f"the message over the dialog says {texts}")
     check(box["text"] == "Octets", f"the message's caption is {box['text']!r}")
     test.wait_for_dialog_focus(box)

@@ -6,6 +6,8 @@
 #include "WrappableText.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
@@ -38,6 +40,27 @@ QWidget* WorkingWindow()
     return nullptr;
 }
 
+// Shows the box's text in a TWrappableText in place of the box's own label, which
+// cannot wrap a long value or path without a space: the box, made as wide as the longest
+// run of characters, would leave the screen.
+void WrapAnywhere(QMessageBox& box)
+{
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    const int index = grid != nullptr && label != nullptr ? grid->indexOf(label) : -1;
+    if (index < 0)
+        return;
+    int row = 0;
+    int column = 0;
+    int rowSpan = 0;
+    int columnSpan = 0;
+    grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+    auto* text = new TWrappableText(box.text(), &box);
+    text->setObjectName(QStringLiteral("octets_message"));
+    label->hide();
+    grid->addWidget(text, row, column, rowSpan, columnSpan);
+}
+
 } // namespace
 
 void ShowFailure(const QString& caption, std::string_view text) noexcept
@@ -51,14 +74,12 @@ void ShowFailure(const QString& caption, std::string_view text) noexcept
         // A grab or a popup would keep the mouse from the box, which could then not be closed.
         LetGoOfInput();
         const QPointer<QWidget> previouslyActive = WorkingWindow();
-        // A long value wraps inside the box, which keeps its bounded width, instead of
-        // widening it past the screen with the value cut.
         QMessageBox box(QMessageBox::Critical, caption,
-                        WrappableAnywhere(QString::fromUtf8(text.data(),
-                                                            static_cast<qsizetype>(text.size()))),
+                        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
                         QMessageBox::Ok, previouslyActive);
         // A token such as "<b>" must be shown as it stands, not as markup.
         box.setTextFormat(Qt::PlainText);
+        WrapAnywhere(box);
         box.setWindowModality(Qt::ApplicationModal);
         box.exec();
         if (previouslyActive != nullptr)

@@ -1,5 +1,6 @@
 #include "DialogPathLimit.h"
 
+#include "MessageBoxInWorkArea.h"
 #include "WideText.h"
 #include "WindowTexts.h"
 
@@ -58,10 +59,10 @@ LRESULT CALLBACK Guard(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, 
                 const std::wstring path =
                         DialogPathOf(DialogText(dialog, CDM_GETFOLDERPATH), typed);
                 if (path.size() > LongestDialogPath) {
-                    MessageBoxW(dialog,
-                                WideFromUtf8(WindowTexts::DialogPathTooLong(path.size())).c_str(),
-                                reinterpret_cast<const std::wstring*>(messageCaption)->c_str(),
-                                MB_OK | MB_ICONWARNING);
+                    ShowMessageBoxInWorkArea(
+                            dialog, WideFromUtf8(WindowTexts::DialogPathTooLong(path.size())),
+                            *reinterpret_cast<const std::wstring*>(messageCaption),
+                            MB_OK | MB_ICONWARNING);
                     return 0;
                 }
             }

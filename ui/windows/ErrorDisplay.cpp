@@ -1,6 +1,7 @@
 #include "ErrorDisplay.h"
 
 #include "FailureText.h"
+#include "MessageBoxInWorkArea.h"
 #include "WideText.h"
 
 namespace {
@@ -22,8 +23,8 @@ void ShowFailure(const std::wstring& caption, HWND mainWindow, std::string_view 
         HWND owner = GetActiveWindow();
         if (owner == nullptr)
             owner = mainWindow;
-        MessageBoxW(owner, WideFromUtf8(text).c_str(), caption.c_str(),
-                    MB_OK | MB_ICONERROR | MB_APPLMODAL);
+        ShowMessageBoxInWorkArea(owner, WideFromUtf8(text), caption,
+                                 MB_OK | MB_ICONERROR | MB_APPLMODAL);
     } catch (...) {
         // Out of memory for the text: the event it came from has ended, and the program
         // carries on as it can.

@@ -33,10 +33,11 @@ inline std::string DialogNotOpened(unsigned long error)
 }
 
 // A path typed into the file dialog is longer than the dialog can take (259 characters).
+// It is shown as it stands, not through the error box's text, so its period is its own.
 inline std::string DialogPathTooLong(std::size_t length)
 {
     return "Ce chemin a " + std::to_string(length)
-            + " caractères : la boîte de choix de fichier en accepte 259 au plus";
+            + " caractères : la boîte de choix de fichier en accepte 259 au plus.";
 }
 
 } // namespace WindowTexts
