@@ -13,7 +13,8 @@ struct TSpan {
 TSpan FitIntoSpan(TSpan window, TSpan area)
 {
     const int length = std::clamp(window.length, 0, std::max(area.length, 0));
-    const int start = std::clamp(window.start, area.start, area.start + std::max(area.length, 0) - length);
+    const int start =
+            std::clamp(window.start, area.start, area.start + std::max(area.length, 0) - length);
     return TSpan{start, length};
 }
 
