@@ -1,3 +1,7 @@
+# Who makes Octets, as Windows shows it: the version resource's company and copyright
+# holder, and the installer's publisher in the uninstall entry (packaging/windows).
+set(OCTETS_VENDOR "The Octets developers")
+
 # octets_add_version_info(<target> <description> <file name>): gives a Windows program
 # the version resource that Explorer's Properties, Details show: its description, the
 # product, the version of the project() line, the copyright and its original file name.

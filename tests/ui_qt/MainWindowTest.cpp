@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QFontInfo>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -48,6 +49,45 @@ void TMainWindowTest::window()
     QVERIFY(!form_->OpenDialog1->isVisible());
     // Qt's file dialog is built when it is first shown, not with the window.
     QVERIFY(form_->findChildren<QFileDialog*>().isEmpty());
+}
+
+void TMainWindowTest::wholeOnScreen_data()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<QSize>("screen"); // in Qt's device-independent pixels
+    QTest::addColumn<QRect>("frame");
+
+    // The tests' 1280 x 1024 screen: at scale 1.5 the design still fits; at 2 it would
+    // reach 81 past the right edge and 115 past the bottom.
+    QTest::newRow("scale 1") << qreal(1) << QSize(1280, 1024) << QRect(286, 327, 435, 300);
+    QTest::newRow("scale 1.5") << qreal(1.5) << QSize(853, 683) << QRect(286, 327, 435, 300);
+    QTest::newRow("scale 2") << qreal(2) << QSize(640, 512) << QRect(205, 212, 435, 300);
+}
+
+// A row runs in the process started with its scale factor (QT_SCALE_FACTOR, read once
+// when the application starts): tests/ui_qt/CMakeLists.txt runs each one so.
+void TMainWindowTest::wholeOnScreen()
+{
+    QFETCH(qreal, scale);
+    QFETCH(QSize, screen);
+    QFETCH(QRect, frame);
+
+    if (!qFuzzyCompare(form_->screen()->devicePixelRatio(), scale))
+        QSKIP("a row of another scale factor");
+    QCOMPARE(form_->screen()->size(), screen);
+    const QRect workArea = form_->screen()->availableGeometry();
+    QVERIFY2(workArea.contains(form_->frameGeometry()),
+             qPrintable(QStringLiteral("Form1's frame %1, %2, %3 x %4 leaves the work area "
+                                       "%5, %6, %7 x %8")
+                                .arg(form_->frameGeometry().x())
+                                .arg(form_->frameGeometry().y())
+                                .arg(form_->frameGeometry().width())
+                                .arg(form_->frameGeometry().height())
+                                .arg(workArea.x())
+                                .arg(workArea.y())
+                                .arg(workArea.width())
+                                .arg(workArea.height())));
+    QCOMPARE(form_->frameGeometry(), frame);
 }
 
 void TMainWindowTest::components_data()

@@ -7,6 +7,8 @@ class TMainWindowTest : public TWindowTest {
 
 private slots:
     void window();
+    void wholeOnScreen_data();
+    void wholeOnScreen();
     void components_data();
     void components();
     void firstFocusInMemo1();

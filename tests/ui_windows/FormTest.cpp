@@ -1,8 +1,8 @@
 // What only the Win32 front end does, tested in-process under Wine: Form1's font and
 // colours, the memos' length, Memo1's listing, the pause, the title in the system's
 // case rules, the error box for a failure that leaves an event handler, the task-bar
-// window that owns Form1, the names screen readers get, the file dialog's path limit
-// and the scaling of the design's pixels.
+// window that owns Form1, the names screen readers get, the file dialog's path limit,
+// the scaling of the design's pixels and where the scaled window stands.
 
 #include "Application.h"
 #include "BoxAnswerer.h"
@@ -244,6 +244,77 @@ INSTANTIATE_TEST_SUITE_P(
                 TScalingCase{"Memo1At120", 120, {48, 176, 241, 265}, {60, 220, 301, 331}},
                 TScalingCase{"Memo1At144", 144, {48, 176, 241, 265}, {72, 264, 362, 398}}),
         RowName);
+
+struct TPlacementCase {
+    const char* name;
+    int dpi;
+    RECT workArea;
+    RECT outer;
+};
+
+class TPlacementTest : public testing::TestWithParam<TPlacementCase> { };
+
+// The resolution of a Wine session is read once, when its first program starts: the
+// table goes through the function the window is placed with, which takes the
+// resolution and the work area. The window itself is placed by it in
+// OuterRectangleIsTheDesignKeptInsideTheWorkArea.
+TEST_P(TPlacementTest, IsTheScaledDesignWhereItFitsAndWhollyInsideTheWorkArea)
+{
+    const RECT& workArea = GetParam().workArea;
+    const RECT outer = ScaledIntoWorkArea({286, 327, 721, 627}, GetParam().dpi, workArea);
+    EXPECT_GE(outer.left, workArea.left);
+    EXPECT_GE(outer.top, workArea.top);
+    EXPECT_LE(outer.right, workArea.right);
+    EXPECT_LE(outer.bottom, workArea.bottom);
+    EXPECT_EQ(outer.left, GetParam().outer.left);
+    EXPECT_EQ(outer.top, GetParam().outer.top);
+    EXPECT_EQ(outer.right, GetParam().outer.right);
+    EXPECT_EQ(outer.bottom, GetParam().outer.bottom);
+}
+
+// Form1's outer frame (286, 327, 435 x 300) on screens of 1280 x 1024 and 1920 x 1080,
+// less a task bar at the bottom of 40 pixels at 96 dots per inch, scaled too. Scaled,
+// it fits all but at 192 dots per inch: 572, 654, 870 x 600 would reach past the right
+// edge and the task bar of the smaller screen, and past the task bar of the larger.
+INSTANTIATE_TEST_SUITE_P(
+        ResolutionsAndScreens, TPlacementTest,
+        testing::Values(
+                TPlacementCase{"At96On1280x1024", 96, {0, 0, 1280, 984}, {286, 327, 721, 627}},
+                TPlacementCase{"At120On1280x1024", 120, {0, 0, 1280, 974}, {358, 409, 902, 784}},
+                TPlacementCase{"At144On1280x1024", 144, {0, 0, 1280, 964}, {429, 491, 1082, 941}},
+                TPlacementCase{"At192On1280x1024", 192, {0, 0, 1280, 944}, {410, 344, 1280, 944}},
+                TPlacementCase{"At96On1920x1080", 96, {0, 0, 1920, 1040}, {286, 327, 721, 627}},
+                TPlacementCase{"At120On1920x1080", 120, {0, 0, 1920, 1030}, {358, 409, 902, 784}},
+                TPlacementCase{"At144On1920x1080", 144, {0, 0, 1920, 1020}, {429, 491, 1082, 941}},
+                TPlacementCase{
+                        "At192On1920x1080", 192, {0, 0, 1920, 1000}, {572, 400, 1442, 1000}}),
+        RowName);
+
+TEST_F(TForm1Test, OuterRectangleIsTheDesignKeptInsideTheWorkArea)
+{
+    RECT outer{};
+    ASSERT_TRUE(GetWindowRect(form1.Handle(), &outer));
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    ASSERT_TRUE(
+            GetMonitorInfoW(MonitorFromWindow(form1.Handle(), MONITOR_DEFAULTTONEAREST), &monitor));
+    const RECT& workArea = monitor.rcWork;
+    EXPECT_GE(outer.left, workArea.left);
+    EXPECT_GE(outer.top, workArea.top);
+    EXPECT_LE(outer.right, workArea.right);
+    EXPECT_LE(outer.bottom, workArea.bottom);
+    const RECT placed = ScaledIntoWorkArea({286, 327, 721, 627}, StartingDpi(), workArea);
+    EXPECT_EQ(outer.left, placed.left);
+    EXPECT_EQ(outer.top, placed.top);
+    EXPECT_EQ(outer.right, placed.right);
+    EXPECT_EQ(outer.bottom, placed.bottom);
+    // The session's 96 dots per inch on its 1280 x 1024 screen: the design's own pixels.
+    ASSERT_EQ(StartingDpi(), DesignDpi);
+    EXPECT_EQ(outer.left, 286);
+    EXPECT_EQ(outer.top, 327);
+    EXPECT_EQ(outer.right, 721);
+    EXPECT_EQ(outer.bottom, 627);
+}
 
 struct TListingCase {
     const char* name;

@@ -98,11 +98,18 @@ def set_dpi(session, dpi):
     check(changed.returncode == 0, f"the resolution could not be set to {dpi}: {changed.stderr!r}")
 
 
+# Form1's outer rectangle at each resolution on the session's 1280 x 1024 screen, which
+# no task bar shares: the design scaled by dpi/96 where that fits, and moved back inside
+# the screen where it would reach past it (572, 654, 870 x 600 at 192).
+SCALED_FRAMES = {120: [358, 409, 544, 375], 144: [429, 491, 653, 450], 192: [410, 424, 870, 600]}
+
+
 def check_dpi_scaling(session, program):
-    """At 120, 144 and 192 dots per inch the window is Form1's design scaled by dpi/96, and
-    whole: no scroll bar. (At 96 the main test sees the exact pixels.)"""
+    """At 120, 144 and 192 dots per inch the window is Form1's design scaled by dpi/96,
+    whole on the screen, moved where it would not be: no scroll bar. (At 96 the main
+    test sees the exact pixels.)"""
     try:
-        for dpi in (120, 144, 192):
+        for dpi, expected in SCALED_FRAMES.items():
             set_dpi(session, dpi)
             process = session.start(program)
 
@@ -114,13 +121,12 @@ def check_dpi_scaling(session, program):
             windows = session.windows()
             form = top_level(windows, "Form1")[0]
             parts = {window["id"]: window for window in descendants(windows, form)}
-            expected = [scaled(value, dpi) for value in FRAME]
-            # A frame that would reach past the screen's edge is kept on it by the window
-            # manager: then only its size is the program's.
-            fits = (expected[0] + expected[2] <= SCREEN[0]
-                    and expected[1] + expected[3] <= SCREEN[1])
-            actual = form["rect"] if fits else form["rect"][2:]
-            check(actual == (expected if fits else expected[2:]),
+            left, top, width, height = form["rect"]
+            check(left >= 0 and top >= 0 and left + width <= SCREEN[0]
+                  and top + height <= SCREEN[1],
+                  f"at {dpi} dpi Form1's outer rectangle {form['rect']} leaves the "
+                  f"{SCREEN[0]} x {SCREEN[1]} screen")
+            check(form["rect"] == expected,
                   f"at {dpi} dpi Form1's outer rectangle is {form['rect']}, expected {expected}")
             check(not form["style"] & (WS_HSCROLL | WS_VSCROLL),
                   f"at {dpi} dpi Form1 shows scroll bars: its client area {form['client']} is cut")

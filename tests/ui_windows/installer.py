@@ -25,16 +25,17 @@ from wine_session import TWineSession, check, descendants, exit_code, failure, t
 # the notices of the runtime linked into them.
 PACKAGED = ["LICENSE.txt", "Octets.exe", "THIRD-PARTY-NOTICES.txt", "octets-convert.exe"]
 
-VENDOR_KEY = r"HKLM\Software\Octets developers"
+VENDOR_KEY = r"HKLM\Software\The Octets developers"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Octets"
 INSTALL_FOLDER = r"C:\Program Files\Octets"
 
-# What NSIS's French gives the installer's windows (its own texts; the buttons of a
-# message box are Wine's, in the system's language).
-INSTALLER_CAPTION = "Installation de Octets"
-UNINSTALLER_CAPTION = "Désinstallation de Octets"
-FIRST_PAGE_TEXTS = ["&Suivant >", "Annuler", "Bienvenue dans le programme d'installation de Octets"]
-LEAVE_QUESTION = "Êtes-vous sûr de vouloir quitter l'installation de Octets ?"
+# What NSIS's French gives the installer's windows (its own texts, "de" elided before
+# the name as French has it; the buttons of a message box are Wine's, in the system's
+# language).
+INSTALLER_CAPTION = "Installation d'Octets"
+UNINSTALLER_CAPTION = "Désinstallation d'Octets"
+FIRST_PAGE_TEXTS = ["&Suivant >", "Annuler", "Bienvenue dans le programme d'installation d'Octets"]
+LEAVE_QUESTION = "Êtes-vous sûr de vouloir quitter l'installation d'Octets ?"
 RUNNING_MESSAGE = "Octets est en cours d'exécution. Fermez-le, puis cliquez sur Réessayer."
 # The id of the button that goes on, Next on an installer's page.
 IDOK = 1
@@ -96,7 +97,7 @@ def check_installation(session, drive_c, folder, version, when):
     entry = registry_values(session, UNINSTALL_KEY)
     check(entry is not None, f"{when}, there is no uninstall entry {UNINSTALL_KEY}")
     expected = {"DisplayName": "Octets", "DisplayVersion": version,
-                "Publisher": "Octets developers"}
+                "Publisher": "The Octets developers"}
     for name, data in expected.items():
         check(entry.get(name) == data,
               f"{when}, the uninstall entry's {name} is {entry.get(name)!r}")

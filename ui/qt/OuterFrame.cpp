@@ -1,6 +1,10 @@
 #include "OuterFrame.h"
 
+#include "WorkAreaFit.h"
+
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 namespace {
@@ -48,10 +52,26 @@ private:
     QSize outerSize_;
 };
 
+QRect FramePlacedInside(const QRect& frame, const QRect& workArea)
+{
+    const TScreenRect placed =
+            FitIntoWorkArea({frame.x(), frame.y(), frame.width(), frame.height()},
+                            {workArea.x(), workArea.y(), workArea.width(), workArea.height()});
+    return QRect(placed.left, placed.top, placed.width, placed.height);
+}
+
 } // namespace
 
-void PlaceOuterFrame(QWidget& window, const QRect& frame)
+void PlaceOuterFrame(QWidget& window, const QRect& design)
 {
+    // Qt's geometry is in device-independent pixels: scaled by the screen's factor
+    // (QT_SCALE_FACTOR=2 on a 1280 x 1024 screen leaves 640 x 512 of them), the design
+    // may reach past the screen's edges.
+    const QScreen* screen = QGuiApplication::screenAt(design.center());
+    if (screen == nullptr)
+        screen = window.screen();
+    const QRect frame =
+            screen != nullptr ? FramePlacedInside(design, screen->availableGeometry()) : design;
     window.move(frame.topLeft()); // a window's position is its frame's
     window.resize(frame.size());
     new TFrameFitter(window, frame.size());

@@ -1,5 +1,7 @@
 #include "DpiScaling.h"
 
+#include "WorkAreaFit.h"
+
 int StartingDpi()
 {
     HDC screen = GetDC(nullptr);
@@ -20,4 +22,27 @@ RECT Scaled(const RECT& bounds, int dpi)
     const int top = Scaled(bounds.top, dpi);
     return RECT{left, top, left + Scaled(bounds.right - bounds.left, dpi),
                 top + Scaled(bounds.bottom - bounds.top, dpi)};
+}
+
+RECT WorkAreaAround(const RECT& rect)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (!GetMonitorInfoW(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        RECT workArea{};
+        if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0))
+            return workArea;
+        return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    }
+    return monitor.rcWork;
+}
+
+RECT ScaledIntoWorkArea(const RECT& design, int dpi, const RECT& workArea)
+{
+    const RECT scaled = Scaled(design, dpi);
+    const TScreenRect fitted = FitIntoWorkArea(
+            {scaled.left, scaled.top, scaled.right - scaled.left, scaled.bottom - scaled.top},
+            {workArea.left, workArea.top, workArea.right - workArea.left,
+             workArea.bottom - workArea.top});
+    return RECT{fitted.left, fitted.top, fitted.left + fitted.width, fitted.top + fitted.height};
 }

@@ -76,7 +76,10 @@ TForm::TForm(const TFormOwner& owner, const wchar_t* templateName)
 
     // The dialog-only bits of the template's style mean nothing to a window.
     const DWORD style = form.style & 0xFFFF0000u;
-    const RECT outer = Scaled(form.outer, dpi_);
+    // A large resolution on a small screen would put the scaled design past the screen's
+    // edges, the close button and Memo1 out of reach.
+    const RECT outer =
+            ScaledIntoWorkArea(form.outer, dpi_, WorkAreaAround(Scaled(form.outer, dpi_)));
     handle_ = CreateWindowExW(form.exStyle, form.className.c_str(), form.caption.c_str(), style,
                               outer.left, outer.top, outer.right - outer.left,
                               outer.bottom - outer.top, owner.window, nullptr, instance, this);

@@ -24,7 +24,9 @@ struct TFormOwner {
 // A top-level window built from a dialog-template resource whose numbers are pixels
 // at 96 dots per inch (see Unit1.rc): the outer frame on the screen, each component's
 // outer edge in the client area. They and the template's font are scaled to the
-// screen's resolution, and again when the window moves to a screen of another one. The
+// screen's resolution, and again when the window moves to a screen of another one; a
+// scaled frame that would leave its monitor's work area is moved, and if need be
+// shrunk, inside it (ScaledIntoWorkArea). The
 // window is owned by `owner`'s window, and its class carries `owner`'s icons. It gives
 // the window what the program's forms share: the template's font on every component,
 // the focus on the first component in tab order when first activated and back on the

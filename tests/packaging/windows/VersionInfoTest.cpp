@@ -79,6 +79,7 @@ TEST_P(TVersionInfoTest, ShowsDescriptionProductVersionCopyrightAndName)
     std::vector<BYTE> resource = VersionResource(row.program);
     ASSERT_FALSE(resource.empty()) << Narrow(row.program) << " has no version resource";
     const std::pair<const wchar_t*, std::wstring> fields[] = {
+            {L"CompanyName", L"The Octets developers"},
             {L"FileDescription", row.description},
             {L"ProductName", L"Octets"},
             {L"FileVersion", Version},
