@@ -6,8 +6,10 @@
 #             under AddressSanitizer and UndefinedBehaviorSanitizer
 #   fuzz      the reader's fuzzer (clang, libFuzzer) for a bounded time
 #   linux     everything of the Linux build: core, window, end-to-end runs, packages
-#   windows   the 32-bit Windows program and its packages (MinGW-w64), and every
-#             Windows test under Wine, on the same sources built for 64-bit Windows
+#   windows   the 32-bit Windows programs and their packages in Release, as shipped
+#             (MinGW-w64), and every Windows test under Wine, on the same sources
+#             built for 64-bit Windows
+# Every build here turns warnings into errors (OCTETS_WARNINGS_AS_ERRORS).
 # Installs the Debian packages it needs first, and checks at the end that no process a
 # test started (X servers, window managers, session buses, Wine and its servers, the
 # program itself) outlived its test.
@@ -40,7 +42,8 @@ stage_format() {
 stage_sanitize() {
     echo "== Core and window under AddressSanitizer and UndefinedBehaviorSanitizer"
     cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-          -DOCTETS_SANITIZE=ON -DOCTETS_BUILD_QT_UI=ON -DOCTETS_BUILD_TESTS=ON >/dev/null
+          -DOCTETS_SANITIZE=ON -DOCTETS_BUILD_QT_UI=ON -DOCTETS_BUILD_TESTS=ON \
+          -DOCTETS_WARNINGS_AS_ERRORS=ON >/dev/null
     cmake --build build-sanitize -j "$jobs"
     ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 }
@@ -48,14 +51,15 @@ stage_sanitize() {
 stage_fuzz() {
     echo "== Reader fuzzer (clang, libFuzzer)"
     CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-          -DOCTETS_FUZZ=ON >/dev/null
+          -DOCTETS_FUZZ=ON -DOCTETS_WARNINGS_AS_ERRORS=ON >/dev/null
     cmake --build build-fuzz -j "$jobs"
     ctest --test-dir build-fuzz --output-on-failure
 }
 
 stage_linux() {
     echo "== Everything of the Linux build"
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOCTETS_BUILD_TESTS=ON >/dev/null
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOCTETS_BUILD_TESTS=ON \
+          -DOCTETS_WARNINGS_AS_ERRORS=ON >/dev/null
     cmake --build build -j "$jobs"
     ctest --test-dir build --output-on-failure
 }
@@ -73,9 +77,11 @@ check_only_system_dlls() {
 }
 
 stage_windows() {
-    echo "== Windows: the 32-bit program and its packages (MinGW-w64)"
-    cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-          -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake >/dev/null
+    # Built as users build it (the README's commands), in Release: its packages are what
+    # they download.
+    echo "== Windows: the 32-bit programs and their packages, in Release (MinGW-w64)"
+    cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
+          -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake -DOCTETS_WARNINGS_AS_ERRORS=ON >/dev/null
     cmake --build build-windows -j "$jobs"
     cmake --build build-windows --target package
     check_only_system_dlls build-windows/ui/windows/Octets.exe
@@ -86,7 +92,8 @@ stage_windows() {
     # so that they give the same answer on every machine.
     echo "== Windows: every test, on the 64-bit build under Wine"
     cmake -S . -B build-windows64 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-          -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake -DOCTETS_BUILD_TESTS=ON >/dev/null
+          -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake -DOCTETS_BUILD_TESTS=ON \
+          -DOCTETS_WARNINGS_AS_ERRORS=ON >/dev/null
     cmake --build build-windows64 -j "$jobs"
     # The installer and the zip, which the tests install and open.
     cmake --build build-windows64 --target package

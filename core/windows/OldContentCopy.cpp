@@ -126,7 +126,10 @@ DWORD TOldContentCopy::Create(const std::wstring& folder, const std::wstring& fi
     DWORD error = ERROR_FILE_EXISTS;
     // CREATE_NEW never takes over an existing file; a name in use is tried again.
     for (int attempt = 0; attempt < 100 && error == ERROR_FILE_EXISTS; ++attempt) {
-        fullName_ = stem + RandomSuffix();
+        // Appended rather than `stem + RandomSuffix()`: GCC 12 inlines that operator+ into
+        // an insertion at the front and warns of an overlapping copy that cannot happen.
+        fullName_ = stem;
+        fullName_ += RandomSuffix();
         file_ = TFileHandle(::CreateFileW(Win32Name(fullName_).c_str(),
                                           GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ,
                                           nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
