@@ -29,6 +29,10 @@ TOO_MANY = b"1\n" * 5001
 # descriptor closed by its caller a handle that only fails when it is used.
 WINE_CLOSED = "Wine gives a closed descriptor a handle that fails when used"
 
+# Windows cannot make a folder a program's standard input; Wine hands a Linux one over
+# as a handle whose reads fail with ERROR_INVALID_FUNCTION, which says nothing of folders.
+WINE_FOLDER = "Wine's handle for a folder fails with a code that names no folder"
+
 USAGE_TAIL = "Saisissez « octets-convert --help » pour plus d'informations.\n"
 
 
@@ -98,7 +102,7 @@ ROWS = [
          after={"image.bin": None}, wine_message=WINE_CLOSED),
     TRow("standard input a folder", ["-", "image.bin"], stdin="folder", status=2,
          stderr=error("Impossible de lire la liste de valeurs « - » : c'est un dossier"),
-         after={"image.bin": None}),
+         after={"image.bin": None}, wine_message=WINE_FOLDER),
     TRow("standard output closed", ["list.txt", "-"], {"list.txt": LIST}, stdout="closed",
          status=2, stderr=error("Impossible d'écrire le fichier « - » : "
                                 "la sortie standard n'est pas ouverte en écriture"),
