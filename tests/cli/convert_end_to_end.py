@@ -29,6 +29,10 @@ TOO_MANY = b"1\n" * 5001
 # descriptor closed by its caller a handle that only fails when it is used.
 WINE_CLOSED = "Wine gives a closed descriptor a handle that fails when used"
 
+# Windows cannot make a folder a program's standard input; Wine hands a Linux one over
+# as a handle whose reads fail with ERROR_INVALID_FUNCTION, which says nothing of folders.
+WINE_FOLDER = "Wine's handle for a folder fails with a code that names no folder"
+
 USAGE_TAIL = "Saisissez « octets-convert --help » pour plus d'informations.\n"
 
 
@@ -41,7 +45,7 @@ class TRow:
     name: str
     arguments: list
     files: dict = dataclasses.field(default_factory=dict)   # name -> bytes, made before
-    stdin: object = b""          # bytes, or "closed"
+    stdin: object = b""          # bytes, "closed", or "folder" (the row's folder)
     stdout: str = "pipe"         # "pipe", "closed", "terminal", "reader gone", or a file name
     file_size_limit: int = None  # bytes, as prlimit --fsize sets it
     status: int = 0
@@ -96,6 +100,9 @@ ROWS = [
          stderr=error("Impossible d'ouvrir la liste de valeurs « - » : "
                       "l'entrée standard n'est pas ouverte en lecture"),
          after={"image.bin": None}, wine_message=WINE_CLOSED),
+    TRow("standard input a folder", ["-", "image.bin"], stdin="folder", status=2,
+         stderr=error("Impossible de lire la liste de valeurs « - » : c'est un dossier"),
+         after={"image.bin": None}, wine_message=WINE_FOLDER),
     TRow("standard output closed", ["list.txt", "-"], {"list.txt": LIST}, stdout="closed",
          status=2, stderr=error("Impossible d'écrire le fichier « - » : "
                                 "la sortie standard n'est pas ouverte en écriture"),
@@ -211,11 +218,14 @@ def run_row(runner, row, folder):
     make_files(folder, row.files)
     closed = []  # descriptors to close in the child before it starts the program
     given = {"input": row.stdin}
+    keep = []  # the test's own ends, closed when the row is over
     if row.stdin == "closed":
         given = {"stdin": subprocess.DEVNULL}
         closed.append(0)
+    elif row.stdin == "folder":
+        given = {"stdin": os.open(folder, os.O_RDONLY | os.O_DIRECTORY)}
+        keep.append(given["stdin"])
     stdout = subprocess.PIPE
-    keep = []  # the test's own ends, closed when the row is over
     if row.stdout == "closed":
         closed.append(1)
     elif row.stdout == "terminal":

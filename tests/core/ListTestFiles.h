@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // What the reader's tests share.
 
@@ -30,4 +31,24 @@ inline void ExpectListNotOpened(const std::filesystem::path& path, const std::st
     }
     EXPECT_EQ(sinkCalls, 0);
     EXPECT_EQ(buffer.count, 0);
+}
+
+// A list of `count` values, one a line: 0, 1, ... 255, 0, 1, ...
+inline std::string ValueLines(int count)
+{
+    std::string lines;
+    for (int i = 0; i < count; ++i) {
+        lines += std::to_string(i % 256) + "\n";
+    }
+    return lines;
+}
+
+// The values of ValueLines(count).
+inline std::vector<int> ValuesOfLines(int count)
+{
+    std::vector<int> values;
+    for (int i = 0; i < count; ++i) {
+        values.push_back(i % 256);
+    }
+    return values;
 }

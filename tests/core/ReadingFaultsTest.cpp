@@ -81,46 +81,6 @@ TEST(ReadingFaults, WriteProtectedInputIsReadByUnprivilegedUser)
     EXPECT_EQ(result, 0);
 }
 
-std::string ValueLines(int count)
-{
-    std::string lines;
-    for (int i = 0; i < count; ++i) {
-        lines += std::to_string(i % 256) + "\n";
-    }
-    return lines;
-}
-
-TEST(ReadingFaults, FullListOfMaxValuesIsRead)
-{
-    TTempFolder folder;
-    const auto path = folder / "values.txt";
-    WriteFileBytes(path, BytesOf(ValueLines(MaxValues) + "\n\n"));
-    TValueBuffer buffer;
-    int sinkCalls = 0;
-    ReadValueList(path, buffer, [&](std::uint8_t) { ++sinkCalls; });
-    EXPECT_EQ(buffer.count, MaxValues);
-    EXPECT_EQ(sinkCalls, MaxValues);
-    EXPECT_EQ(buffer.values[MaxValues - 1], (MaxValues - 1) % 256);
-}
-
-TEST(ReadingFaults, MoreThanMaxValuesIsReported)
-{
-    TTempFolder folder;
-    const auto path = folder / "values.txt";
-    WriteFileBytes(path, BytesOf(ValueLines(MaxValues + 1)));
-    TValueBuffer buffer;
-    int sinkCalls = 0;
-    try {
-        ReadValueList(path, buffer, [&](std::uint8_t) { ++sinkCalls; });
-        ADD_FAILURE() << "no error";
-    } catch (const ETooManyValues& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "La liste de valeurs « " + path + " » contient plus de 5000 valeurs");
-    }
-    EXPECT_EQ(buffer.count, MaxValues);
-    EXPECT_EQ(sinkCalls, MaxValues);
-}
-
 struct TClosingCase {
     const char* name;
     std::string input;

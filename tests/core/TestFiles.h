@@ -2,6 +2,7 @@
 
 #include "TempFolder.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -62,6 +63,22 @@ std::uintmax_t HardLinkCount(const std::string& path);
 
 // How many files (descriptors, or handles on Windows) this process holds open.
 int OpenDescriptorCount();
+
+// Standard input taken, for as long as this lives, by the read end of a pipe, into which
+// a thread writes `bytes` in pieces of `pieceSize` and then closes the pipe. On
+// destruction what is left in the pipe is read away, so that the writer ends even when
+// the reader stopped early, and standard input is given back.
+class TStandardInputPipe {
+public:
+    TStandardInputPipe(const TBytes& bytes, std::size_t pieceSize);
+    TStandardInputPipe(const TStandardInputPipe&) = delete;
+    TStandardInputPipe& operator=(const TStandardInputPipe&) = delete;
+    ~TStandardInputPipe();
+
+private:
+    struct TFeed;
+    std::unique_ptr<TFeed> feed_;
+};
 
 // Ends the test program, failing, when it is still alive `seconds` after this was
 // made and this has not been destroyed: a blocking open cannot hang it.

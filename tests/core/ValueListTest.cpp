@@ -1,29 +1,65 @@
 #include "ValueList.h"
 #include "ConvertErrors.h"
+#include "ListTestFiles.h"
+#include "StandardStreams.h"
 #include "TableRows.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
+
+// The reader's table, read from a file and from standard input: both readers take the
+// same rules, and a row that one of them broke would show it here.
 
 namespace {
 
-enum class TOutcome { Read, ConvertError };
+enum class TOutcome { Read, ConvertError, TooManyValues };
 
 struct TReadCase {
     const char* name;
     std::string input;
     std::vector<int> values; // stored before the end or the failing token
     TOutcome outcome = TOutcome::Read;
-    std::string shownToken{};        // what the message shows between the apostrophes
-    std::string appendedWhileRead{}; // added to the file at the first value
+    std::string shownToken{}; // what the message shows between the apostrophes
+    // Added to the file at the first value. Only a file can grow while it is read: a
+    // row with this is not run on standard input.
+    std::string appendedWhileRead{};
     std::optional<TPlatformFeature> needs = std::nullopt;
     bool appendedAtEveryValue = false; // else at the first value only
 };
+
+using TRead = std::function<void(TValueBuffer&, const TValueSink&)>;
+
+// Reads the row's list with `read` and checks the values, the sink's calls and the
+// error; messages call the list `name`.
+void ExpectReading(const TReadCase& row, const std::string& name, const TRead& read)
+{
+    TValueBuffer buffer;
+    std::vector<int> listed;
+    const TValueSink sink = [&](std::uint8_t value) { listed.push_back(value); };
+    try {
+        read(buffer, sink);
+        EXPECT_TRUE(row.outcome == TOutcome::Read) << "no error";
+    } catch (const EConvertError& error) {
+        EXPECT_TRUE(row.outcome == TOutcome::ConvertError) << "a conversion error";
+        EXPECT_EQ(std::string(error.what()),
+                  "'" + row.shownToken + "' n'est pas une valeur entière correcte");
+    } catch (const ETooManyValues& error) {
+        EXPECT_TRUE(row.outcome == TOutcome::TooManyValues) << "too many values";
+        EXPECT_EQ(std::string(error.what()),
+                  "La liste de valeurs « " + name + " » contient plus de 5000 valeurs");
+    }
+    EXPECT_EQ(listed, row.values) << "the sink's calls";
+    const std::vector<int> stored(buffer.values.begin(), buffer.values.begin() + buffer.count);
+    EXPECT_EQ(stored, row.values) << "the buffer";
+}
 
 class TReadingValues : public testing::TestWithParam<TReadCase> { };
 
@@ -36,51 +72,62 @@ TEST_P(TReadingValues, StoresValuesInOrderAndStopsAtMalformedToken)
     TTempFolder folder;
     const auto path = folder / "values.txt";
     WriteFileBytes(path, BytesOf(row.input));
-
-    TValueBuffer buffer;
-    std::vector<int> listed;
-    const auto read = [&] {
+    ExpectReading(row, path, [&](TValueBuffer& buffer, const TValueSink& sink) {
+        bool first = true;
         ReadValueList(path, buffer, [&](std::uint8_t value) {
-            if ((listed.empty() || row.appendedAtEveryValue) && !row.appendedWhileRead.empty()) {
+            if ((first || row.appendedAtEveryValue) && !row.appendedWhileRead.empty()) {
                 std::ofstream(path, std::ios::binary | std::ios::app) << row.appendedWhileRead;
             }
-            listed.push_back(value);
+            first = false;
+            sink(value);
         });
-    };
-    if (row.outcome == TOutcome::ConvertError) {
-        try {
-            read();
-            ADD_FAILURE() << "no conversion error";
-        } catch (const EConvertError& error) {
-            EXPECT_EQ(std::string(error.what()),
-                      "'" + row.shownToken + "' n'est pas une valeur entière correcte");
-        }
-    } else {
-        read();
+    });
+}
+
+// How the writer at the other end of standard input's pipe hands the list over: in
+// pieces smaller than one read of the reader, which then cut tokens anywhere, or larger
+// than a read and than the pipe's buffer, which the reader must take in several reads.
+// The small pieces are not smaller still because under Wine each costs a round trip to
+// its server, and the longest rows would then take seconds.
+struct TPieces {
+    const char* name;
+    std::size_t size;
+};
+
+const TPieces Pieces[] = {
+        {"InSmallPieces", 61},
+        {"InLargePieces", 100 * 1024},
+};
+
+class TReadingStandardInput : public testing::TestWithParam<std::tuple<TReadCase, TPieces>> { };
+
+TEST_P(TReadingStandardInput, StoresValuesInOrderAndStopsAtMalformedToken)
+{
+    const auto& [row, pieces] = GetParam();
+    if (!row.appendedWhileRead.empty()) {
+        GTEST_SKIP() << "only a file can grow while it is read";
     }
-    EXPECT_EQ(listed, row.values) << "the sink's calls";
-    const std::vector<int> stored(buffer.values.begin(), buffer.values.begin() + buffer.count);
-    EXPECT_EQ(stored, row.values) << "the buffer";
+    // A read that waits for a writer that never comes ends the test program.
+    const TTimeBound bound(30);
+    TStandardInputPipe input(BytesOf(row.input), pieces.size);
+    ExpectReading(row, "-", [](TValueBuffer& buffer, const TValueSink& sink) {
+        ReadValueListFromStandardInput("-", buffer, sink);
+    });
 }
 
 const std::string ManyPads(100000, '\x1E');
 
-std::string ValueLines(int count)
+// The values 0 to count - 1 written with 14 digits, one a line: a list of 5000 is
+// longer than one read of standard input and than a pipe's buffer.
+std::string FourteenDigitLines(int count)
 {
     std::string lines;
+    char line[32];
     for (int i = 0; i < count; ++i) {
-        lines += std::to_string(i % 256) + "\n";
+        std::snprintf(line, sizeof line, "%014d\n", i);
+        lines += line;
     }
     return lines;
-}
-
-std::vector<int> ValuesOfLines(int count)
-{
-    std::vector<int> values;
-    for (int i = 0; i < count; ++i) {
-        values.push_back(i % 256);
-    }
-    return values;
 }
 
 const TReadCase ReadCases[] = {
@@ -160,6 +207,11 @@ const TReadCase ReadCases[] = {
          {5},
          TOutcome::ConvertError,
          "y"},
+        {"MaxValuesThenEmptyLines", ValueLines(MaxValues) + "\n\n", ValuesOfLines(MaxValues)},
+        {"MoreThanMaxValues", ValueLines(MaxValues + 1), ValuesOfLines(MaxValues),
+         TOutcome::TooManyValues},
+        {"FourteenDigitValuesLongerThanOneRead", FourteenDigitLines(MaxValues),
+         ValuesOfLines(MaxValues)},
         {"MalformedAfterMaxValuesIsAConversionError", ValueLines(MaxValues) + "x\n",
          ValuesOfLines(MaxValues), TOutcome::ConvertError, "x"},
         {"OverlongSlashShownEscaped",
@@ -172,6 +224,7 @@ const TReadCase ReadCases[] = {
          {},
          TOutcome::ConvertError,
          "\\xEF\\xBF\\xBF"},
+        // File only: the list grows while it is read.
         {"ListGrowingWhileReadIsReadToItsNewEnd",
          "1 2 ",
          {1, 2, 3, 4},
@@ -179,8 +232,8 @@ const TReadCase ReadCases[] = {
          "",
          "3 4 ",
          TPlatformFeature::WritingWhileRead},
-        // Another program appending for ever must not keep the reader reading for ever:
-        // the list ends at its size when that is reached a second time.
+        // File only. Another program appending for ever must not keep the reader reading
+        // for ever: the list ends at its size when that is reached a second time.
         {"ListGrowingAtEveryValueIsReadToAnEnd",
          "1 ",
          {1, 2},
@@ -208,5 +261,8 @@ const TReadCase ReadCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, TReadingValues, testing::ValuesIn(ReadCases), RowName);
+INSTANTIATE_TEST_SUITE_P(Table, TReadingStandardInput,
+                         testing::Combine(testing::ValuesIn(ReadCases), testing::ValuesIn(Pieces)),
+                         CrossedRowName);
 
 } // namespace

@@ -7,8 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <iterator>
+#include <stdexcept>
 #include <thread>
 
 std::string MissingFeature(TPlatformFeature)
@@ -70,6 +73,55 @@ int OpenDescriptorCount()
 {
     const auto entries = std::filesystem::directory_iterator("/proc/self/fd");
     return static_cast<int>(std::distance(begin(entries), end(entries)));
+}
+
+struct TStandardInputPipe::TFeed {
+    int savedInput = -1; // -1: standard input was closed
+    std::thread writer;
+};
+
+TStandardInputPipe::TStandardInputPipe(const TBytes& bytes, std::size_t pieceSize)
+    : feed_(std::make_unique<TFeed>())
+{
+    int ends[2];
+    if (::pipe(ends) != 0) {
+        throw std::runtime_error("cannot make a pipe");
+    }
+    feed_->savedInput = ::dup(STDIN_FILENO);
+    if (::dup2(ends[0], STDIN_FILENO) < 0) {
+        throw std::runtime_error("cannot give standard input the pipe");
+    }
+    ::close(ends[0]);
+    feed_->writer = std::thread([bytes, pieceSize, writeEnd = ends[1]] {
+        std::size_t at = 0;
+        while (at < bytes.size()) {
+            const std::size_t piece = std::min(pieceSize, bytes.size() - at);
+            const ssize_t written = ::write(writeEnd, bytes.data() + at, piece);
+            if (written < 0 && errno != EINTR) {
+                break;
+            }
+            at += written > 0 ? static_cast<std::size_t>(written) : 0;
+        }
+        ::close(writeEnd);
+    });
+}
+
+TStandardInputPipe::~TStandardInputPipe()
+{
+    std::uint8_t rest[4096];
+    for (;;) {
+        const ssize_t count = ::read(STDIN_FILENO, rest, sizeof rest);
+        if (count == 0 || (count < 0 && errno != EINTR)) {
+            break;
+        }
+    }
+    feed_->writer.join();
+    if (feed_->savedInput >= 0) {
+        ::dup2(feed_->savedInput, STDIN_FILENO);
+        ::close(feed_->savedInput);
+    } else {
+        ::close(STDIN_FILENO);
+    }
 }
 
 struct TTimeBound::TWatch { };

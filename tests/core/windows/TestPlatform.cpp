@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -81,6 +82,46 @@ int OpenDescriptorCount()
         throw std::runtime_error("GetProcessHandleCount failed");
     }
     return static_cast<int>(count);
+}
+
+struct TStandardInputPipe::TFeed {
+    HANDLE savedInput = nullptr;
+    HANDLE readEnd = nullptr;
+    std::thread writer;
+};
+
+TStandardInputPipe::TStandardInputPipe(const TBytes& bytes, std::size_t pieceSize)
+    : feed_(std::make_unique<TFeed>())
+{
+    HANDLE writeEnd = nullptr;
+    if (::CreatePipe(&feed_->readEnd, &writeEnd, nullptr, 0) == 0) {
+        throw std::runtime_error("cannot make a pipe");
+    }
+    feed_->savedInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    ::SetStdHandle(STD_INPUT_HANDLE, feed_->readEnd);
+    feed_->writer = std::thread([bytes, pieceSize, writeEnd] {
+        std::size_t at = 0;
+        while (at < bytes.size()) {
+            const auto piece = static_cast<DWORD>(std::min(pieceSize, bytes.size() - at));
+            DWORD written = 0;
+            if (::WriteFile(writeEnd, bytes.data() + at, piece, &written, nullptr) == 0) {
+                break;
+            }
+            at += written;
+        }
+        ::CloseHandle(writeEnd);
+    });
+}
+
+TStandardInputPipe::~TStandardInputPipe()
+{
+    std::uint8_t rest[4096];
+    DWORD count = 0;
+    while (::ReadFile(feed_->readEnd, rest, sizeof rest, &count, nullptr) != 0 && count > 0) {
+    }
+    feed_->writer.join();
+    ::SetStdHandle(STD_INPUT_HANDLE, feed_->savedInput);
+    ::CloseHandle(feed_->readEnd);
 }
 
 // Windows has no alarm(): a thread waits out the time unless told to stop first.
