@@ -35,6 +35,8 @@ def failure(message):
     if _running_sessions:
         gone = _running_sessions[-1].x_server_gone()
         if gone:
+            # No screen to describe; whatever answers its number now is another's.
+            _running_sessions[-1].describe_processes()
             return TestFailure(f"{message}: {gone}")
         shot = _running_sessions[-1].describe_screen()
         if shot:
