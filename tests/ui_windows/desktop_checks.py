@@ -98,6 +98,16 @@ def set_dpi(session, dpi):
     check(changed.returncode == 0, f"the resolution could not be set to {dpi}: {changed.stderr!r}")
 
 
+def undo_desktop_settings(session):
+    """Takes out of the prefix what check_dpi_scaling and check_task_bar set there: a
+    test ended from outside meanwhile (out of time) leaves them, and every later run would
+    start its programs at another resolution or in Wine's desktop window."""
+    set_dpi(session, 96)
+    for key, name in ((r"HKCU\Software\Wine\Explorer", "Desktop"),
+                      (r"HKCU\Software\Wine\Explorer\Desktops", "shell")):
+        session.run("reg", "delete", key, "/v", name, "/f", timeout=60)
+
+
 def check_dpi_scaling(session, program):
     """At 120, 144 and 192 dots per inch the window is Form1's design scaled by dpi/96, and
     whole: no scroll bar. (At 96 the main test sees the exact pixels.)"""
@@ -157,9 +167,7 @@ def check_task_bar(session, program):
             "xdotool", "search", "--onlyvisible", "--name", "Wine desktop").stdout.split(), 30)
         check_entry(session, session.start(program))
     finally:
-        for key, name in ((r"HKCU\Software\Wine\Explorer", "Desktop"),
-                          (r"HKCU\Software\Wine\Explorer\Desktops", "shell")):
-            session.run("reg", "delete", key, "/v", name, "/f", timeout=60)
+        undo_desktop_settings(session)
 
 
 def check_entry(session, process):

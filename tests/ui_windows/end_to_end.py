@@ -15,7 +15,8 @@ import sys
 import tempfile
 import time
 
-from desktop_checks import check_dpi_scaling, check_long_path, check_task_bar
+from desktop_checks import (check_dpi_scaling, check_long_path, check_task_bar,
+                            undo_desktop_settings)
 from form1 import (BS_DEFPUSHBUTTON, BS_TYPEMASK, BUTTON1, ES_AUTOHSCROLL, ES_MULTILINE,
                    ES_READONLY, ES_WANTRETURN, LAYOUT, MEMO1, MEMO2, MEMO3, NAMES, SCREEN,
                    WS_CAPTION, WS_DISABLED, WS_EX_CLIENTEDGE, WS_HSCROLL, WS_MAXIMIZEBOX,
@@ -363,6 +364,7 @@ def main():
     program = sys.argv[1]
     session = TWineSession(os.environ["OCTETS_WINEPREFIX"])
     try:
+        undo_desktop_settings(session)
         with tempfile.TemporaryDirectory(prefix="octets-e2e-") as folder:
             test = TForm1Driver(session, program, folder)
             check_window(test)
