@@ -101,11 +101,13 @@ def set_dpi(session, dpi):
 def undo_desktop_settings(session):
     """Takes out of the prefix what check_dpi_scaling and check_task_bar set there: a
     test ended from outside meanwhile (out of time) leaves them, and every later run would
-    start its programs at another resolution or in Wine's desktop window."""
+    start its programs at another resolution or in Wine's desktop window. Gives whether
+    Wine's desktop was set: the session's Wine, started with it, has it open."""
     set_dpi(session, 96)
-    for key, name in ((r"HKCU\Software\Wine\Explorer", "Desktop"),
-                      (r"HKCU\Software\Wine\Explorer\Desktops", "shell")):
-        session.run("reg", "delete", key, "/v", name, "/f", timeout=60)
+    deleted = [session.run("reg", "delete", key, "/v", name, "/f", timeout=60).returncode == 0
+               for key, name in ((r"HKCU\Software\Wine\Explorer", "Desktop"),
+                                 (r"HKCU\Software\Wine\Explorer\Desktops", "shell"))]
+    return deleted[0]
 
 
 def check_dpi_scaling(session, program):

@@ -364,7 +364,8 @@ def main():
     program = sys.argv[1]
     session = TWineSession(os.environ["OCTETS_WINEPREFIX"])
     try:
-        undo_desktop_settings(session)
+        if undo_desktop_settings(session):
+            session.restart_wine()
         with tempfile.TemporaryDirectory(prefix="octets-e2e-") as folder:
             test = TForm1Driver(session, program, folder)
             check_window(test)

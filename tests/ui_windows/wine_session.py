@@ -208,6 +208,12 @@ class TWineSession:
                     process.wait(10)
         shutil.rmtree(self.scratch, ignore_errors=True)
 
+    def restart_wine(self):
+        """Stops the session's Wine and starts it again, for a changed prefix to take
+        effect; the X server and the window manager stay."""
+        stop_wine(self.env, self.wine_keeper)
+        self.wine_keeper = start_wine(self.env)
+
     def start(self, program, *arguments):
         """Starts a Windows program; its exit code is the Popen's return code."""
         process = subprocess.Popen([self.wine, program, *arguments], env=self.env,
