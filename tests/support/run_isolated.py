@@ -6,6 +6,10 @@ leaving nothing behind:
 - COMMAND runs under a session bus of its own (dbus-run-session), with its own HOME and
   XDG folders in a scratch folder; nothing of the caller's desktop reaches it: no
   DISPLAY, no session bus, no Wine prefix or server, no XDG folders.
+- COMMAND runs in a network and a mount namespace of its own, where /tmp/.X11-unix is a
+  folder of the scratch folder (see enter_own_namespaces): the X servers it starts and
+  those of every other test or desktop on the machine cannot see, take or remove each
+  other's displays.
 - Each NAME=VALUE of --env is the test's own setting, given after the clean-up above.
 - FOLDER is emptied and handed to the test as OCTETS_TEST_OUTPUT, for what it keeps
   when it fails (screenshots, window lists).
@@ -18,15 +22,26 @@ The exit code is COMMAND's, or 1 when it ran out of time.
 
 import argparse
 import ctypes
+import fcntl
 import os
 import shutil
 import signal
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
 import time
 
 PR_SET_CHILD_SUBREAPER = 36
+CLONE_NEWNS = 0x00020000
+CLONE_NEWUSER = 0x10000000
+CLONE_NEWNET = 0x40000000
+MS_BIND = 0x1000
+MS_REC = 0x4000
+MS_PRIVATE = 0x40000
+SIOCSIFFLAGS = 0x8914
+IFF_UP = 0x1
 
 # What a desktop session hands its programs, and Wine's own settings: the test brings
 # its own or goes without.
@@ -109,6 +124,36 @@ def stop_everything_left():
     reap()
 
 
+def enter_own_namespaces(x11_sockets):
+    """Runs in the test's process before COMMAND starts. An X server listens on
+    /tmp/.X11-unix/X<n> and on the abstract socket of the same name, which belongs to the
+    network namespace; both are made the test's own. Elsewhere an X server that ends
+    removes its socket by name, even after the next server took that number, and a
+    client left by another test reaches whatever server now answers its number. Lock
+    files (/tmp/.X<n>-lock) stay shared: the tests' servers choose their display with
+    -displayfd, which neither reads nor writes them. Outside root, a user namespace
+    lends the rights to make the other two."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    uid, gid = os.getuid(), os.getgid()
+    flags = CLONE_NEWNS | CLONE_NEWNET | (CLONE_NEWUSER if os.geteuid() != 0 else 0)
+    if libc.unshare(flags) != 0:
+        raise OSError(ctypes.get_errno(), "unshare")
+    if flags & CLONE_NEWUSER:
+        for name, text in (("setgroups", "deny"), ("uid_map", f"{uid} {uid} 1"),
+                           ("gid_map", f"{gid} {gid} 1")):
+            with open(f"/proc/self/{name}", "w") as setting:
+                setting.write(text)
+    # The mounts below must not reach the caller's namespace.
+    if libc.mount(None, b"/", None, MS_REC | MS_PRIVATE, None) != 0:
+        raise OSError(ctypes.get_errno(), "mount --make-rprivate /")
+    os.makedirs("/tmp/.X11-unix", mode=0o1777, exist_ok=True)
+    if libc.mount(x11_sockets.encode(), b"/tmp/.X11-unix", None, MS_BIND, None) != 0:
+        raise OSError(ctypes.get_errno(), "mount --bind /tmp/.X11-unix")
+    # A new network namespace starts with its loopback down.
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as any_socket:
+        fcntl.ioctl(any_socket, SIOCSIFFLAGS, struct.pack("16sH22x", b"lo", IFF_UP))
+
+
 def isolated_environment(scratch, output, settings):
     environment = {name: value for name, value in os.environ.items()
                    if name not in CALLERS_DESKTOP and not name.startswith("XDG_")}
@@ -154,11 +199,21 @@ def main():
     shutil.rmtree(arguments.output, ignore_errors=True)
     os.makedirs(arguments.output)
     scratch = tempfile.mkdtemp(prefix="octets-test-")
+    x11_sockets = os.path.join(scratch, "x11-unix")
+    os.mkdir(x11_sockets)
+    os.chmod(x11_sockets, 0o1777)
     test = None
     try:
-        test = subprocess.Popen(["dbus-run-session", "--", *command],
-                                env=isolated_environment(scratch, arguments.output, arguments.env),
-                                stdin=subprocess.DEVNULL)
+        try:
+            test = subprocess.Popen(["dbus-run-session", "--", *command],
+                                    env=isolated_environment(scratch, arguments.output,
+                                                             arguments.env),
+                                    stdin=subprocess.DEVNULL,
+                                    preexec_fn=lambda: enter_own_namespaces(x11_sockets))
+        except subprocess.SubprocessError:
+            print("run_isolated: the test cannot have network and mount namespaces of its own: "
+                  "run it as root, or where user namespaces are allowed", file=sys.stderr)
+            return 1
         try:
             return test.wait(arguments.timeout)
         except subprocess.TimeoutExpired:

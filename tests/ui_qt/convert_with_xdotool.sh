@@ -62,7 +62,9 @@ retry_for 5 read_prefilled \
 answer_file_dialog
 
 expected_bytes="0a141e"
-retry_for 5 eval '[[ $(list_bytes) == "$expected_bytes" ]]' \
+# The dialog is hidden before the program has left it: under load its file dialog was
+# still being taken down, and the file not yet written, 5 s later.
+retry_for 30 eval '[[ $(list_bytes) == "$expected_bytes" ]]' \
     || fail "the file holds $(list_bytes), expected $expected_bytes"
 
 # Memo2 must hold only what is typed now, a marker, read back through the clipboard.

@@ -1,7 +1,9 @@
 # Sourced by the end-to-end tests and the screenshot script: starts a private X server
 # (Xvfb) with the openbox window manager, and stops both when the sourcing shell exits.
 # The tests run through tests/support/run_isolated.py, which gives them a session bus of
-# their own. Every wait is bounded, and a failed one says what the screen held.
+# their own, and a /tmp/.X11-unix and abstract sockets of their own: no other X server
+# takes or removes their display. Every wait is bounded, and a failed one says what the
+# screen held, or that the X server went away.
 #   start_x11_session          sets DISPLAY, and HOME and the XDG folders to a scratch
 #                              folder, so that nothing is written to the real ones
 #   fail MESSAGE               says MESSAGE and what the screen holds (see describe_screen),
@@ -25,11 +27,18 @@ done
 source "$(dirname "${BASH_SOURCE[0]}")/window_layout.sh"
 
 x11_pids=()
+x11_server=
+x11_display=
 x11_scratch=$(mktemp -d)
 
-# Newest first: the program, then the window manager, then the X server.
+# Newest first: the program, then the window manager, then the X server. The server has
+# ended and been reaped when this returns: it removes its socket before it ends, so no
+# later server's socket of the same number can be removed by it.
 stop_x11_session() {
     local i
+    if [[ -n $x11_server ]] && ! x11_server_running; then
+        echo "the X server of display :$x11_display went away before the session's end" >&2
+    fi
     for ((i = ${#x11_pids[@]} - 1; i >= 0; i--)); do
         kill "${x11_pids[i]}" 2>/dev/null || true
         wait "${x11_pids[i]}" 2>/dev/null || true
@@ -51,11 +60,24 @@ retry_for() {
     done
 }
 
+# The X server started by start_x11_session is still there (not ended, nor a zombie).
+x11_server_running() {
+    [[ -r /proc/$x11_server/stat && $(awk '{ print $3 }' "/proc/$x11_server/stat" 2>/dev/null) != Z ]]
+}
+
+# Says so by name when the session's X server went away, with what it said last.
+report_x11_server_gone() {
+    [[ -n $x11_server ]] && ! x11_server_running || return 0
+    echo "the X server of display :$x11_display (Xvfb, pid $x11_server) went away"
+    [[ ! -s $x11_scratch/xvfb.log ]] || { echo "what it said last:"; tail -n 20 "$x11_scratch/xvfb.log" | sed 's/^/  /'; }
+}
+
 # What the screen holds: every visible window that has a caption, with its class and
 # place (* before the one that holds the input focus), what a screen reader reads of
 # the program, and a screenshot kept in the test's output folder.
 describe_screen() {
     local focus window shot
+    report_x11_server_gone
     focus=$(xdotool getwindowfocus 2>/dev/null || true)
     echo "windows on the screen (* holds the input focus):"
     for window in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
@@ -84,9 +106,11 @@ fail() {
 start_x11_session() {
     local display_file=$x11_scratch/display
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>"$x11_scratch/xvfb.log" &
-    x11_pids+=($!)
+    x11_server=$!
+    x11_pids+=("$x11_server")
     retry_for 10 test -s "$display_file" || { cat "$x11_scratch/xvfb.log" >&2; fail "Xvfb did not start"; }
-    export DISPLAY=":$(head -n 1 "$display_file")"
+    x11_display=$(head -n 1 "$display_file")
+    export DISPLAY=":$x11_display"
 
     export HOME=$x11_scratch/home XDG_CONFIG_HOME=$x11_scratch/home/.config \
         XDG_RUNTIME_DIR=$x11_scratch/runtime

@@ -98,6 +98,18 @@ def set_dpi(session, dpi):
     check(changed.returncode == 0, f"the resolution could not be set to {dpi}: {changed.stderr!r}")
 
 
+def undo_desktop_settings(session):
+    """Takes out of the prefix what check_dpi_scaling and check_task_bar set there: a
+    test ended from outside meanwhile (out of time) leaves them, and every later run would
+    start its programs at another resolution or in Wine's desktop window. Gives whether
+    Wine's desktop was set: the session's Wine, started with it, has it open."""
+    set_dpi(session, 96)
+    deleted = [session.run("reg", "delete", key, "/v", name, "/f", timeout=60).returncode == 0
+               for key, name in ((r"HKCU\Software\Wine\Explorer", "Desktop"),
+                                 (r"HKCU\Software\Wine\Explorer\Desktops", "shell"))]
+    return deleted[0]
+
+
 # Form1's outer rectangle at each resolution on the session's 1280 x 1024 screen, which
 # no task bar shares: the design scaled by dpi/96 where that fits, and moved back inside
 # the screen where it would reach past it (572, 654, 870 x 600 at 192).
@@ -163,9 +175,7 @@ def check_task_bar(session, program):
             "xdotool", "search", "--onlyvisible", "--name", "Wine desktop").stdout.split(), 30)
         check_entry(session, session.start(program))
     finally:
-        for key, name in ((r"HKCU\Software\Wine\Explorer", "Desktop"),
-                          (r"HKCU\Software\Wine\Explorer\Desktops", "shell")):
-            session.run("reg", "delete", key, "/v", name, "/f", timeout=60)
+        undo_desktop_settings(session)
 
 
 def check_entry(session, process):

@@ -17,7 +17,8 @@ import sys
 import tempfile
 import time
 
-from desktop_checks import check_dpi_scaling, check_long_path, check_task_bar
+from desktop_checks import (check_dpi_scaling, check_long_path, check_task_bar,
+                            undo_desktop_settings)
 from form1 import (BS_DEFPUSHBUTTON, BS_TYPEMASK, BUTTON1, ES_AUTOHSCROLL, ES_MULTILINE,
                    ES_READONLY, ES_WANTRETURN, LAYOUT, MEMO1, MEMO2, MEMO3, NAMES, SCREEN,
                    WS_CAPTION, WS_DISABLED, WS_EX_CLIENTEDGE, WS_HSCROLL, WS_MAXIMIZEBOX,
@@ -135,11 +136,14 @@ def check_cancel_first(test):
     test.key("Tab")  # to Button1
     wait_for("the focus on Button1", lambda: test.focused() == BUTTON1, 5)
     test.key("Return")
-    dialog, parts = wait_for("the file dialog after Enter on Button1", test.file_dialog, 15)
+    # The dialog's name field is there before the dialog takes its title (seen under load:
+    # read with the title '', a moment later 'Open').
+    dialog, parts = wait_for("the file dialog after Enter on Button1, with a title", lambda: (
+        found := test.file_dialog()) and found[0]["text"] and found, 15)
     form, _, _ = test.read()
     check(form["style"] & WS_DISABLED, "Form1 is not disabled while the file dialog is open")
     check_dialog_placement(test, dialog)
-    check(dialog["text"] not in ("", "Form1", "Octets"), f"the dialog's title is {dialog['text']!r}")
+    check(dialog["text"] not in ("Form1", "Octets"), f"the dialog's title is {dialog['text']!r}")
     read_only = [part for part in parts if part["id"] == 1040]
     check(read_only and read_only[0]["visible"], "the dialog shows no read-only check box")
     filters = [part for part in parts if part["id"] == 1136]
@@ -439,6 +443,8 @@ def main():
     program = sys.argv[1]
     session = TWineSession(os.environ["OCTETS_WINEPREFIX"])
     try:
+        if undo_desktop_settings(session):
+            session.restart_wine()
         with tempfile.TemporaryDirectory(prefix="octets-e2e-") as folder:
             test = TForm1Driver(session, program, folder)
             check_window(test)

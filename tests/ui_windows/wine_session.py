@@ -2,7 +2,9 @@
 the Win32 front end; and the ways those tests drive and read its windows.
 
 Every wait is bounded. Wine itself is started as tests/support/wine_environment.py
-says.
+says. The tests run through tests/support/run_isolated.py, where no other X server can
+take or remove their display; a failure says by name when the session's X server went
+away.
 """
 
 import json
@@ -28,8 +30,14 @@ _running_sessions = []
 
 def failure(message):
     """A TestFailure for `message`, with what the screen held at that moment printed on
-    stderr and a screenshot kept, named in the message."""
+    stderr and a screenshot kept, named in the message; or, when the session's X server
+    went away, that."""
     if _running_sessions:
+        gone = _running_sessions[-1].x_server_gone()
+        if gone:
+            # No screen to describe; whatever answers its number now is another's.
+            _running_sessions[-1].describe_processes()
+            return TestFailure(f"{message}: {gone}")
         shot = _running_sessions[-1].describe_screen()
         if shot:
             message += f" (screenshot: {shot})"
@@ -94,15 +102,32 @@ class TWineSession:
 
     def _start_x_server(self):
         read_end, write_end = os.pipe()
-        server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.x_server_log = os.path.join(self.scratch, "xvfb.log")
+        with open(self.x_server_log, "wb") as log:
+            server = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten",
+                 "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=log)
         os.close(write_end)
         self.processes.append(server)
+        self.x_server = server
         with os.fdopen(read_end) as numbers:
             number = numbers.readline().strip()
-        check(number, "Xvfb did not start")
+        if not number:
+            raise TestFailure(f"Xvfb did not start: {self.x_server_said()}")
         return ":" + number
+
+    def x_server_said(self):
+        with open(self.x_server_log, errors="replace") as log:
+            return " | ".join(log.read().splitlines()[-20:])
+
+    def x_server_gone(self):
+        """None while the session's X server runs; else what became of it, by name."""
+        status = self.x_server.poll()
+        if status is None:
+            return None
+        how = f"killed by signal {-status}" if status < 0 else f"exit status {status}"
+        return (f"the X server of display {self.display} (Xvfb, pid {self.x_server.pid}) went "
+                f"away, {how}; it said: {self.x_server_said()!r}")
 
     def _start_window_manager(self):
         manager = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
@@ -163,8 +188,15 @@ class TWineSession:
                 continue  # ended while being read
 
     def close(self):
+        """Stops Wine, then the programs, the window manager and the X server, newest
+        first; the X server has ended and been reaped when this returns: it removes its
+        socket before it ends, so no later server's socket of the same number can be
+        removed by it."""
         if self in _running_sessions:
             _running_sessions.remove(self)
+        gone = self.x_server_gone()
+        if gone:
+            print(f"{gone} (before the session's end)", file=sys.stderr)
         stop_wine(self.env, self.wine_keeper)
         for process in reversed(self.processes):
             if process.poll() is None:
@@ -175,6 +207,12 @@ class TWineSession:
                     process.kill()
                     process.wait(10)
         shutil.rmtree(self.scratch, ignore_errors=True)
+
+    def restart_wine(self):
+        """Stops the session's Wine and starts it again, for a changed prefix to take
+        effect; the X server and the window manager stay."""
+        stop_wine(self.env, self.wine_keeper)
+        self.wine_keeper = start_wine(self.env)
 
     def start(self, program, *arguments):
         """Starts a Windows program; its exit code is the Popen's return code."""
@@ -196,7 +234,8 @@ class TWineSession:
         except subprocess.TimeoutExpired:
             message = "the window reader did not answer within 60 s"
             raise failure(message) if describe else TestFailure(message)
-        check(listed.returncode == 0, f"the window reader failed: {listed.stderr!r}")
+        check(listed.returncode == 0, f"the window reader failed with exit status "
+              f"{listed.returncode}: {listed.stderr!r}")
         return [json.loads(line) for line in listed.stdout.decode("utf-8").splitlines() if line]
 
     def xdotool(self, *arguments):
