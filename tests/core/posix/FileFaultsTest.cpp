@@ -1,6 +1,7 @@
 #include "ByteImage.h"
 #include "ConvertErrors.h"
 #include "ImageTestFiles.h"
+#include "OldContentCopy.h"
 #include "SystemCallFaults.h"
 #include "TableRows.h"
 #include "TestDescriptor.h"
@@ -365,6 +366,32 @@ const TDescriptorsLeft FewDescriptors[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, TFewDescriptors, testing::ValuesIn(FewDescriptors), RowName);
 
+// The copy of the old content goes to the temporary folder where the file's own folder
+// would keep its name; when that folder cannot be opened either, the reason is its own,
+// not the one that sent the copy there.
+TEST(OldContentCopy, TemporaryFolderFailureGivesItsOwnReason)
+{
+    TTempFolder folder;
+    const auto path = folder / "image.bin";
+    WriteFileBytes(path, BytesOf("old"));
+    const int result = RunInChild([&] {
+        const int place = ::open(folder.Path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const int source = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (place < 0 || source < 0 || !LeaveFreeDescriptors(0)) {
+            return 10;
+        }
+        TOldContentCopy copy;
+        const int error = copy.Make(place, folder.Path().string(), "image.bin", source, 3, false);
+        std::cout << "error " << error << std::endl;
+        return error == EMFILE ? 0 : 1;
+    });
+    if (result == 10) {
+        GTEST_SKIP() << "cannot take the descriptors here";
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"image.bin"});
+}
+
 // Where a replacement cannot be what the old file was, the file is written in place:
 // the same file, every name, right and attribute of it kept.
 struct TInPlaceCase {
@@ -614,6 +641,59 @@ const TToleratedFault FaultsAroundWriting[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, TFaultAroundWriting, testing::ValuesIn(FaultsAroundWriting),
                          RowName);
+
+// The name drawn for the copy of the old content may be taken already, by chance or by
+// someone who guessed it: another name is drawn, as many times as a temporary file's.
+struct TTakenCopyName {
+    const char* name;
+    bool unnamedFiles;  // else the copy has a hidden name until it takes its own
+    int takenNames;     // how many drawn names are found taken
+    std::string reason; // empty when the image is written
+};
+
+class TTakenCopyNames : public testing::TestWithParam<TTakenCopyName> { };
+
+TEST_P(TTakenCopyNames, AreDrawnAgain)
+{
+    const auto& row = GetParam();
+    TTempFolder folder;
+    const auto path = folder / "image.bin";
+    const TBytes old = BytesOf(std::string(3000, 'o'));
+    WriteFileBytes(path, old);
+    fs::create_hard_link(path, folder / "other-name.bin");
+    const int result = RunInChild([&] {
+        if ((!row.unnamedFiles && !FailUnnamedFiles(EOPNOTSUPP))
+            || !FailFirstCalls({SYS_link, SYS_linkat, SYS_rename, SYS_renameat, SYS_renameat2},
+                               EEXIST, row.takenNames)) {
+            return 10;
+        }
+        try {
+            WriteByteImage(path, BufferOf({4, 5}), {});
+        } catch (const EFileError& error) {
+            std::cout << error.what() << std::endl;
+            return std::string(error.what())
+                            == "Impossible d'écrire le fichier « " + path + " » : " + row.reason
+                    ? 0
+                    : 1;
+        }
+        return row.reason.empty() ? 0 : 2;
+    });
+    if (result == 10) {
+        GTEST_SKIP() << "no seccomp filter here";
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFileBytes(path), row.reason.empty() ? (TBytes{4, 5}) : old);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"image.bin", "other-name.bin"}));
+}
+
+const TTakenCopyName TakenCopyNames[] = {
+        {"UnnamedCopyOneNameTaken", true, 1, ""},
+        {"UnnamedCopyFiftyNamesTaken", true, 50, ""},
+        {"NamedCopyThreeNamesTaken", false, 3, ""},
+        {"EveryNameTaken", true, 1000, "un fichier de ce nom existe déjà"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TTakenCopyNames, testing::ValuesIn(TakenCopyNames), RowName);
 
 // A FIFO whose reader misbehaves: the write ends with a message, never a hang or the
 // death of the program.

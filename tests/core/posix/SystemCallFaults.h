@@ -17,3 +17,7 @@ bool FailUnnamedFiles(int error);
 // Lets the first read() of the file at `path` run and makes every later one fail with
 // `error`; reads of other files run. False when no filter could be installed.
 bool FailReadsAfterTheFirst(const std::filesystem::path& path, int error);
+
+// Makes the first `count` calls of the given system calls fail with `error` without
+// running; later ones run. False when no filter could be installed.
+bool FailFirstCalls(std::initializer_list<long> calls, int error, int count);
