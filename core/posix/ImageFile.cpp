@@ -226,10 +226,17 @@ bool HasDefaultAcl(int folder)
 }
 
 // Whether `folder` is append-only (chattr +a): names may be added to it but never taken
-// out, so neither a replacement's temporary name nor a copy's name could go again. A
-// folder that cannot be asked (not readable, no such flags) counts as an ordinary one.
+// out, so neither a replacement's temporary name nor a copy's name could go again.
+// statx asks the descriptor held, which needs no right to read the folder; a kernel or
+// file system that does not say there is asked for the folder's flags, which needs it.
+// A folder that cannot be asked either way counts as an ordinary one.
 bool IsAppendOnly(int folder)
 {
+    struct statx attributes { };
+    if (::statx(folder, "", AT_EMPTY_PATH, 0, &attributes) == 0
+        && (attributes.stx_attributes_mask & STATX_ATTR_APPEND) != 0) {
+        return (attributes.stx_attributes & STATX_ATTR_APPEND) != 0;
+    }
     const TFileDescriptor opened(
             ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
     int flags = 0;

@@ -506,6 +506,10 @@ bool SetAppendOnly(const std::string& folder, bool appendOnly)
 struct TAppendOnlyCase {
     const char* name;
     bool hardLinked;
+    // Written by nobody, whose file it is, in a folder that nobody may write into and
+    // look names up in but not read: the folder's flags are then not to be read as
+    // they would be from an open folder.
+    bool unreadableByNobody = false;
 };
 
 class TAppendOnlyFolder : public testing::TestWithParam<TAppendOnlyCase> { };
@@ -525,6 +529,12 @@ TEST_P(TAppendOnlyFolder, IsWrittenWithNothingLeft)
     }
     const auto temporary = folder / "tmp";
     fs::create_directory(temporary);
+    const bool asNobody = GetParam().unreadableByNobody;
+    if (asNobody) {
+        ASSERT_EQ(::chown(path.c_str(), NobodyId, NobodyId), 0);
+        fs::permissions(place, fs::perms(0733));
+        fs::permissions(temporary, fs::perms(01777));
+    }
     const auto entriesBefore = EntriesOf(place);
     if (!SetAppendOnly(place, true)) {
         GTEST_SKIP() << "no append-only folders here: " << std::strerror(errno);
@@ -534,16 +544,18 @@ TEST_P(TAppendOnlyFolder, IsWrittenWithNothingLeft)
         std::string folder;
         ~TCleared() { SetAppendOnly(folder, false); }
     } cleared{place};
-    const int result = RunInChild([&] {
-        ::setenv("TMPDIR", temporary.c_str(), 1);
-        try {
-            WriteByteImage(path, BufferOf({4, 5}), {});
-        } catch (const EFileError& error) {
-            std::cout << error.what() << std::endl;
-            return 1;
-        }
-        return 0;
-    });
+    const int result = RunInChild(
+            [&] {
+                ::setenv("TMPDIR", temporary.c_str(), 1);
+                try {
+                    WriteByteImage(path, BufferOf({4, 5}), {});
+                } catch (const EFileError& error) {
+                    std::cout << error.what() << std::endl;
+                    return 1;
+                }
+                return 0;
+            },
+            asNobody);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadFileBytes(path), (TBytes{4, 5}));
     EXPECT_EQ(EntriesOf(place), entriesBefore) << "a name was left in the folder";
@@ -553,6 +565,7 @@ TEST_P(TAppendOnlyFolder, IsWrittenWithNothingLeft)
 const TAppendOnlyCase AppendOnlyCases[] = {
         {"PlainFile", false},
         {"HardLinkedFile", true},
+        {"OwnFileInFolderNobodyMayNotRead", false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, TAppendOnlyFolder, testing::ValuesIn(AppendOnlyCases), RowName);
