@@ -17,6 +17,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <string>
@@ -176,20 +177,41 @@ int WriteAll(int fd, TImageBytes bytes)
     return 0;
 }
 
+// How often a full pipe is asked whether its reader took some of it.
+constexpr auto QueueCheckInterval = std::chrono::milliseconds(100);
+
+// How many bytes wait in the pipe `fd`, or -1 where that cannot be asked.
+int QueuedBytes(int fd)
+{
+    int queued = 0;
+    return ::ioctl(fd, FIONREAD, &queued) == 0 ? queued : -1;
+}
+
 // Writes to a FIFO or device opened without blocking. A reader that takes nothing for
-// StalledWriteLimit makes the write fail rather than hold the caller for ever.
-void WriteStream(int fd, TImageBytes bytes, const std::string& path)
+// StalledWriteLimit makes the write fail rather than hold the caller for ever. A pipe
+// frees room only a page at a time, so a slow reader may leave no room for longer than
+// that while it reads: in a FIFO, fewer bytes waiting counts as progress too.
+void WriteStream(int fd, TImageBytes bytes, const std::string& path, bool fifo)
 {
     auto deadline = std::chrono::steady_clock::now() + StalledWriteLimit;
+    int queued = -1; // not known since the last write
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written > 0) {
             bytes = bytes.subspan(static_cast<std::size_t>(written));
             deadline = std::chrono::steady_clock::now() + StalledWriteLimit;
+            queued = -1;
             continue;
         }
         if (written < 0 && errno != EAGAIN && errno != EINTR) {
             FailWriting(path, errno);
+        }
+        if (fifo) {
+            const int nowQueued = QueuedBytes(fd);
+            if (nowQueued >= 0 && queued >= 0 && nowQueued < queued) {
+                deadline = std::chrono::steady_clock::now() + StalledWriteLimit;
+            }
+            queued = nowQueued;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
@@ -197,7 +219,9 @@ void WriteStream(int fd, TImageBytes bytes, const std::string& path)
             throw EFileError(CannotWriteMessage(path, Reason::ReaderNotReading));
         }
         pollfd waiting{fd, POLLOUT, 0};
-        ::poll(&waiting, 1, static_cast<int>(left.count()));
+        ::poll(&waiting, 1,
+               static_cast<int>(fifo && queued >= 0 ? std::min(left, QueueCheckInterval).count()
+                                                    : left.count()));
     }
 }
 
@@ -482,7 +506,7 @@ void WriteImageFile(const std::filesystem::path& image, TImageBytes bytes)
         }
         if (!regular) {
             // A device or FIFO is written, never replaced by a plain file.
-            WriteStream(file.Get(), bytes, path);
+            WriteStream(file.Get(), bytes, path, S_ISFIFO(status.st_mode));
             if (file.Close() != 0) {
                 FailWriting(path, errno);
             }

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -708,22 +709,29 @@ const TTakenCopyName TakenCopyNames[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, TTakenCopyNames, testing::ValuesIn(TakenCopyNames), RowName);
 
-// A FIFO whose reader misbehaves: the write ends with a message, never a hang or the
-// death of the program.
-struct TStreamReader {
-    const char* name;
-    bool closesEarly; // else it holds the FIFO open and never reads
-    std::string reason;
+// A FIFO whose reader misbehaves ends the write with a message, never a hang or the death
+// of the program; a slow one that keeps reading gets every byte.
+enum class TReading {
+    Never,       // holds the FIFO open and never reads
+    ClosesEarly, // closes it as soon as there is something to read
+    Slowly,      // 100 bytes every 0.2 s: a full pipe frees room only when a page is read
 };
 
-class TStalledReader : public testing::TestWithParam<TStreamReader> { };
+struct TStreamReader {
+    const char* name;
+    TReading reading;
+    std::string reason; // empty when the image is written
+};
 
-TEST_P(TStalledReader, EndsTheWriteWithAMessage)
+class TFifoReader : public testing::TestWithParam<TStreamReader> { };
+
+TEST_P(TFifoReader, GetsEveryByteOrAMessage)
 {
     const auto& row = GetParam();
     TTempFolder folder;
     const auto path = folder / "fifo";
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const TBytes image = Counting(MaxValues);
     const int result = RunInChild([&] {
         ::signal(SIGPIPE, SIG_IGN);
         // The reader's end, with the smallest pipe, so the image cannot fit into it.
@@ -731,36 +739,53 @@ TEST_P(TStalledReader, EndsTheWriteWithAMessage)
         if (reader < 0 || ::fcntl(reader, F_SETPIPE_SZ, 4096) < 0) {
             return 10;
         }
-        std::thread closer;
-        if (row.closesEarly) {
-            closer = std::thread([reader] {
+        TBytes got;
+        std::thread readerThread;
+        if (row.reading == TReading::ClosesEarly) {
+            readerThread = std::thread([reader] {
                 pollfd waiting{reader, POLLIN, 0};
                 ::poll(&waiting, 1, 10000);
                 ::close(reader);
             });
+        } else if (row.reading == TReading::Slowly) {
+            readerThread = std::thread([reader, &got, &image] {
+                while (got.size() < image.size()) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                    std::uint8_t piece[100];
+                    const ssize_t taken = ::read(reader, piece, sizeof piece);
+                    if (taken > 0) {
+                        got.insert(got.end(), piece, piece + taken);
+                    } else if (taken == 0 || errno != EAGAIN) {
+                        return;
+                    }
+                }
+            });
         }
-        int outcome = 2;
+        std::string message;
         try {
-            WriteByteImage(path, BufferOf(Counting(MaxValues)), {});
+            WriteByteImage(path, BufferOf(image), {});
         } catch (const EFileError& error) {
-            outcome = std::string(error.what())
-                            == "Impossible d'écrire le fichier « " + path + " » : " + row.reason
-                    ? 0
-                    : 1;
+            message = error.what();
+            std::cout << message << std::endl;
         }
-        if (closer.joinable()) {
-            closer.join();
+        // The slow reader ends at the end of the FIFO too, the writer having closed it.
+        if (readerThread.joinable()) {
+            readerThread.join();
         }
-        return outcome;
+        if (row.reason.empty()) {
+            return message.empty() && got == image ? 0 : 1;
+        }
+        return message == "Impossible d'écrire le fichier « " + path + " » : " + row.reason ? 0 : 1;
     });
     EXPECT_EQ(result, 0);
 }
 
 const TStreamReader StreamReaders[] = {
-        {"ReaderNeverReads", false, "le lecteur ne lit pas"},
-        {"ReaderClosesEarly", true, "le lecteur a cessé de lire"},
+        {"ReaderNeverReads", TReading::Never, "le lecteur ne lit pas"},
+        {"ReaderClosesEarly", TReading::ClosesEarly, "le lecteur a cessé de lire"},
+        {"SlowReader", TReading::Slowly, ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, TStalledReader, testing::ValuesIn(StreamReaders), RowName);
+INSTANTIATE_TEST_SUITE_P(Table, TFifoReader, testing::ValuesIn(StreamReaders), RowName);
 
 } // namespace
