@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -389,6 +390,36 @@ bool ReplaceFile(const TPlace& place, int old, const struct stat& status, TImage
     return true;
 }
 
+// Holds back, once Hold() is called and until this goes, the signals that end a program
+// but may wait: the copy of a file's old content then never stays behind because of
+// them, only SIGKILL can leave it. One that came meanwhile is delivered at the end.
+class THeldSignals {
+public:
+    THeldSignals() = default;
+    THeldSignals(const THeldSignals&) = delete;
+    THeldSignals& operator=(const THeldSignals&) = delete;
+    ~THeldSignals()
+    {
+        if (held_) {
+            ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+        }
+    }
+
+    void Hold()
+    {
+        sigset_t ending;
+        sigemptyset(&ending);
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+            sigaddset(&ending, signal);
+        }
+        held_ = ::pthread_sigmask(SIG_BLOCK, &ending, &before_) == 0;
+    }
+
+private:
+    sigset_t before_{};
+    bool held_ = false;
+};
+
 // Writes into the old file itself: it keeps its other names, its owner, its rights.
 // The new size is reserved and the old content copied first, so that a failure half
 // way can put the old bytes back.
@@ -400,6 +431,9 @@ void WriteInPlace(const TPlace& place, TFileDescriptor file, const struct stat& 
         && errno != EOPNOTSUPP && errno != ENOSYS) {
         FailWriting(path, errno);
     }
+    // Made before the copy, so that the copy's name is gone before a held signal ends
+    // the program.
+    THeldSignals held;
     TOldContentCopy copy;
     if (status.st_size > 0) {
         // A file the user may write but not read cannot be copied: it is written as
@@ -428,6 +462,7 @@ void WriteInPlace(const TPlace& place, TFileDescriptor file, const struct stat& 
     // From here on the file changes: the copy gets a name, so that even a crash
     // leaves the old bytes where the user can find them.
     if (copy.Exists()) {
+        held.Hold();
         if (const int error = copy.Name()) {
             FailWriting(path, error);
         }

@@ -18,6 +18,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -29,6 +30,7 @@
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -708,6 +710,77 @@ const TTakenCopyName TakenCopyNames[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, TTakenCopyNames, testing::ValuesIn(TakenCopyNames), RowName);
+
+// A signal that ends the program while a file is written in place must not leave the
+// copy of its old content: termination waits until the copy is gone again, and only a
+// signal that cannot wait (SIGKILL) can leave it. The signals come at random moments of
+// the write; the seed is printed on failure.
+TEST(WritingImageSafely, TerminationLeavesNoCopyOfTheOldContent)
+{
+    TTempFolder folder;
+    const auto path = folder / "image.bin";
+    const auto temporary = folder / "tmp";
+    fs::create_directory(temporary);
+    const TBytes old = BytesOf(std::string(3000, 'o'));
+    const TBytes image = Counting(MaxValues);
+    WriteFileBytes(path, old);
+    fs::create_hard_link(path, folder / "other-name.bin");
+    const auto expected = folder.Entries();
+    // Writes the image in a child; returns its id.
+    const auto startWriting = [&] {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::signal(SIGTERM, SIG_DFL);
+            ::signal(SIGINT, SIG_DFL);
+            ::signal(SIGHUP, SIG_DFL);
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            ::setenv("TMPDIR", temporary.c_str(), 1);
+            try {
+                WriteByteImage(path, BufferOf(image), {});
+            } catch (const EFileError&) {
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        return child;
+    };
+    // How long one write takes here, so that the signals fall before, in and after it.
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t timed = startWriting();
+    ASSERT_GT(timed, 0);
+    int status = 0;
+    ::waitpid(timed, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const auto writeTime = std::chrono::duration_cast<std::chrono::microseconds>(
+            std::chrono::steady_clock::now() - start);
+    const unsigned seed = std::random_device()();
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<long> moment(0, writeTime.count());
+    const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+    int killed = 0;
+    int run = 0;
+    for (; run < 50; ++run) {
+        WriteFileBytes(path, old);
+        const pid_t child = startWriting();
+        ASSERT_GT(child, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        ::kill(child, signals[run % 3]);
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        killed += WIFSIGNALED(status) ? 1 : 0;
+        const TBytes now = ReadFileBytes(path);
+        EXPECT_TRUE(now == old || now == image)
+                << "run " << run << " (seed " << seed << "): the image is neither old nor new";
+        EXPECT_EQ(folder.Entries(), expected) << "run " << run << " (seed " << seed << ")";
+        EXPECT_TRUE(fs::is_empty(temporary)) << "run " << run << " (seed " << seed << ")";
+        if (HasFailure()) {
+            break;
+        }
+    }
+    std::cout << killed << " of " << run << " writes ended by the signal (" << writeTime.count()
+              << " µs a write)" << std::endl;
+}
 
 // A FIFO whose reader misbehaves ends the write with a message, never a hang or the death
 // of the program; a slow one that keeps reading gets every byte.
