@@ -23,6 +23,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <thread>
 
 // Everything after the first look-up of the path works from descriptors: the folder is
 // opened once, and the name is looked up in it without following a link, so that
@@ -390,6 +391,34 @@ bool ReplaceFile(const TPlace& place, int old, const struct stat& status, TImage
     return true;
 }
 
+// How long an in-place writer waits for another one to finish the same file.
+constexpr auto TurnWaitLimit = std::chrono::seconds(5);
+
+// Waits until no other program writes `file` in place, then keeps the others waiting
+// until the file's description is closed: a writer that failed would otherwise put
+// back, over another's image, the old bytes it copied before. The lock belongs to the
+// open file description, not to the process, so two threads take turns too. A file
+// system without locks has no turns to take.
+void TakeTurn(int file, const std::string& path)
+{
+    struct flock whole { };
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    const auto deadline = std::chrono::steady_clock::now() + TurnWaitLimit;
+    while (::fcntl(file, F_OFD_SETLK, &whole) != 0) {
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EAGAIN && errno != EACCES) {
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            throw EFileError(CannotWriteMessage(path, Reason::InUse));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 // Holds back, once Hold() is called and until this goes, the signals that end a program
 // but may wait: the copy of a file's old content then never stays behind because of
 // them, only SIGKILL can leave it. One that came meanwhile is delivered at the end.
@@ -426,6 +455,7 @@ private:
 void WriteInPlace(const TPlace& place, TFileDescriptor file, const struct stat& status,
                   TImageBytes bytes, const std::string& path, bool copyBesideTheFile)
 {
+    TakeTurn(file.Get(), path);
     const auto size = static_cast<off_t>(bytes.size());
     if (size > status.st_size && ::fallocate(file.Get(), FALLOC_FL_KEEP_SIZE, 0, size) != 0
         && errno != EOPNOTSUPP && errno != ENOSYS) {
@@ -485,13 +515,14 @@ void WriteInPlace(const TPlace& place, TFileDescriptor file, const struct stat& 
         }
         FailWriting(path, error);
     }
-    // Flushed already: a failing close changes nothing of what the file holds.
-    file.Close();
     // The copy's name goes again; where it cannot, the user learns where it stays.
     if (copy.Exists() && copy.Remove() != 0) {
         copy.Keep();
         throw EFileError(WrittenOldContentLeftMessage(path, copy.Shown()));
     }
+    // Flushed already: a failing close changes nothing of what the file holds. Closed
+    // after the copy went, it lets the next writer have its turn.
+    file.Close();
 }
 
 } // namespace

@@ -782,6 +782,126 @@ TEST(WritingImageSafely, TerminationLeavesNoCopyOfTheOldContent)
               << " µs a write)" << std::endl;
 }
 
+// Starts `body` in a child process, which ends with its result; returns the child's id.
+pid_t StartInChild(const std::function<int()>& body)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int result = 100;
+        try {
+            result = body();
+        } catch (...) {
+            result = 102;
+        }
+        ::_exit(result);
+    }
+    return child;
+}
+
+// The exit status of `child`, or -1 when it did not exit.
+int ExitStatusOf(pid_t child)
+{
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Writes `values` to `path`: 0 when written, 1 when it failed (the message is printed).
+int WriteOrSay(const std::string& path, const TBytes& values)
+{
+    try {
+        WriteByteImage(path, BufferOf(values), {});
+    } catch (const EFileError& error) {
+        std::cout << error.what() << std::endl;
+        return 1;
+    }
+    return 0;
+}
+
+// Two programs writing one hard-linked file in place take turns: a first writer that
+// fails after copying the old content puts back what it copied, which must not undo a
+// second writer that succeeded meanwhile.
+TEST(WritingImageSafely, FailingWriterDoesNotUndoAnotherOnesSuccess)
+{
+    TTempFolder folder;
+    const auto path = folder / "image.bin";
+    WriteFileBytes(path, BytesOf(std::string(3000, 'o')));
+    fs::create_hard_link(path, folder / "other-name.bin");
+    const auto held = folder / "first-held";
+    const auto go = folder / "go";
+    const pid_t first = StartInChild([&] {
+        if (!HoldFirstWriteThenFail(path, held, go, EFBIG)) {
+            return 10;
+        }
+        return WriteOrSay(path, {4, 5});
+    });
+    ASSERT_GT(first, 0);
+    // Lets the first writer go in any case, so that it never outlives the test.
+    struct TLetGo {
+        std::string go;
+        ~TLetGo() { ::close(::open(go.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600)); }
+    } letGo{go};
+    while (!fs::exists(held)) {
+        int status = 0;
+        if (::waitpid(first, &status, WNOHANG) == first) {
+            GTEST_SKIP() << "no seccomp filter here";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // The first writer has its copy and is about to write: the second one starts now.
+    const pid_t second = StartInChild([&] { return WriteOrSay(path, {42, 42, 42}); });
+    ASSERT_GT(second, 0);
+    // A second writer that does not wait for its turn ends meanwhile; one that waits is
+    // given two seconds to show it does, then the first one fails.
+    for (int tick = 0; tick < 200; ++tick) {
+        siginfo_t ended{};
+        if (::waitid(P_PID, static_cast<id_t>(second), &ended, WEXITED | WNOHANG | WNOWAIT) == 0
+            && ended.si_pid == second) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::close(::open(go.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    EXPECT_EQ(ExitStatusOf(first), 1) << "the first writer was to fail";
+    EXPECT_EQ(ExitStatusOf(second), 0);
+    EXPECT_EQ(ReadFileBytes(path), (TBytes{42, 42, 42}));
+    EXPECT_EQ(folder.Entries(),
+              (std::vector<std::string>{"first-held", "go", "image.bin", "other-name.bin"}));
+}
+
+// A writer whose turn does not come says so rather than waiting for ever.
+TEST(WritingImageSafely, WriterWhoseTurnDoesNotComeSaysSo)
+{
+    TTempFolder folder;
+    const auto path = folder / "image.bin";
+    const TBytes old = BytesOf(std::string(3000, 'o'));
+    WriteFileBytes(path, old);
+    fs::create_hard_link(path, folder / "other-name.bin");
+    // What another writer in the middle of its turn holds.
+    const TTestDescriptor other(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    struct flock whole { };
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (::fcntl(other.fd, F_OFD_SETLK, &whole) != 0) {
+        GTEST_SKIP() << "no file locks here: " << std::strerror(errno);
+    }
+    const int result = RunInChild([&] {
+        try {
+            WriteByteImage(path, BufferOf({4, 5}), {});
+        } catch (const EFileError& error) {
+            std::cout << error.what() << std::endl;
+            return std::string(error.what())
+                            == "Impossible d'écrire le fichier « " + path
+                                    + " » : le fichier est utilisé par un autre programme"
+                    ? 0
+                    : 1;
+        }
+        return 2;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFileBytes(path), old);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"image.bin", "other-name.bin"}));
+}
+
 // A FIFO whose reader misbehaves ends the write with a message, never a hang or the death
 // of the program; a slow one that keeps reading gets every byte.
 enum class TReading {

@@ -144,3 +144,27 @@ bool FailFirstCalls(std::initializer_list<long> calls, int error, int count)
         return (*failed)++ < count ? error : 0;
     });
 }
+
+bool HoldFirstWriteThenFail(const std::filesystem::path& path, const std::filesystem::path& held,
+                            const std::filesystem::path& go, int error)
+{
+    auto writesOfThePath = std::make_shared<int>(0);
+    return Supervise({SYS_write, SYS_pwrite64},
+                     [path, held, go, error, writesOfThePath](const seccomp_notif& request) {
+                         const std::string opened = "/proc/" + std::to_string(request.pid) + "/fd/"
+                                 + std::to_string(request.data.args[0]);
+                         std::error_code ignored;
+                         if (std::filesystem::read_symlink(opened, ignored) != path
+                             || ++*writesOfThePath > 1) {
+                             return 0;
+                         }
+                         ::close(::open(held.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+                         const auto deadline =
+                                 std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                         while (!std::filesystem::exists(go, ignored)
+                                && std::chrono::steady_clock::now() < deadline) {
+                             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                         }
+                         return error;
+                     });
+}
