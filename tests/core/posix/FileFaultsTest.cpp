@@ -385,6 +385,11 @@ TEST(OldContentCopy, TemporaryFolderFailureGivesItsOwnReason)
         }
         TOldContentCopy copy;
         const int error = copy.Make(place, folder.Path().string(), "image.bin", source, 3, false);
+        // Descriptors again, before anything is printed.
+        rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
         std::cout << "error " << error << std::endl;
         return error == EMFILE ? 0 : 1;
     });
