@@ -253,9 +253,9 @@ bool HasDefaultAcl(int folder)
 
 // Whether `folder` is append-only (chattr +a): names may be added to it but never taken
 // out, so neither a replacement's temporary name nor a copy's name could go again.
-// statx asks the descriptor held, which needs no right to read the folder; a kernel or
-// file system that does not say there is asked for the folder's flags, which needs it.
-// A folder that cannot be asked either way counts as an ordinary one.
+// statx asks the descriptor held, which needs no right to read the folder; where the
+// kernel or the file system does not answer that way, the folder's flags are read,
+// which needs it. A folder that cannot be asked either way counts as an ordinary one.
 bool IsAppendOnly(int folder)
 {
     struct statx attributes { };
@@ -452,10 +452,15 @@ private:
 // Writes into the old file itself: it keeps its other names, its owner, its rights.
 // The new size is reserved and the old content copied first, so that a failure half
 // way can put the old bytes back.
-void WriteInPlace(const TPlace& place, TFileDescriptor file, const struct stat& status,
-                  TImageBytes bytes, const std::string& path, bool copyBesideTheFile)
+void WriteInPlace(const TPlace& place, TFileDescriptor file, TImageBytes bytes,
+                  const std::string& path, bool copyBesideTheFile)
 {
     TakeTurn(file.Get(), path);
+    // Asked once the turn came: a writer before may have changed the size.
+    struct stat status { };
+    if (::fstat(file.Get(), &status) != 0) {
+        FailWriting(path, errno);
+    }
     const auto size = static_cast<off_t>(bytes.size());
     if (size > status.st_size && ::fallocate(file.Get(), FALLOC_FL_KEEP_SIZE, 0, size) != 0
         && errno != EOPNOTSUPP && errno != ENOSYS) {
@@ -583,7 +588,7 @@ void WriteImageFile(const std::filesystem::path& image, TImageBytes bytes)
         const bool appendOnly = IsAppendOnly(place.folder.Get());
         if (status.st_nlink > 1 || appendOnly
             || !ReplaceFile(place, file.Get(), status, bytes, path)) {
-            WriteInPlace(place, std::move(file), status, bytes, path, !appendOnly);
+            WriteInPlace(place, std::move(file), bytes, path, !appendOnly);
         }
         return;
     }

@@ -33,6 +33,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // Write faults that only Linux can cause or that only its files have: fault injection,
@@ -871,6 +872,50 @@ TEST(WritingImageSafely, FailingWriterDoesNotUndoAnotherOnesSuccess)
     EXPECT_EQ(ReadFileBytes(path), (TBytes{42, 42, 42}));
     EXPECT_EQ(folder.Entries(),
               (std::vector<std::string>{"first-held", "go", "image.bin", "other-name.bin"}));
+}
+
+// A writer that waited for its turn copies the file as the writer before left it, not
+// as it was when first looked at.
+TEST(WritingImageSafely, WriterCopiesTheFileAsItsTurnFindsIt)
+{
+    TTempFolder folder;
+    const auto path = folder / "image.bin";
+    WriteFileBytes(path, BytesOf(std::string(3000, 'o')));
+    fs::create_hard_link(path, folder / "other-name.bin");
+    // Another writer in the middle of its turn.
+    TTestDescriptor other(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    struct flock whole { };
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (::fcntl(other.fd, F_OFD_SETLK, &whole) != 0) {
+        GTEST_SKIP() << "no file locks here: " << std::strerror(errno);
+    }
+    const pid_t writer = StartInChild([&] {
+        ::close(other.fd); // the other writer's, which would keep its lock alive
+        return WriteOrSay(path, {42, 42, 42});
+    });
+    ASSERT_GT(writer, 0);
+    // Once the writer has the file open, and so has looked at it or is about to, the
+    // other one leaves it shorter.
+    const auto hasItOpen = [&] {
+        std::error_code ignored;
+        for (const auto& entry :
+             fs::directory_iterator("/proc/" + std::to_string(writer) + "/fd", ignored)) {
+            if (fs::read_symlink(entry.path(), ignored) == path) {
+                return true;
+            }
+        }
+        return false;
+    };
+    while (!hasItOpen()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(::ftruncate(other.fd, 10), 0);
+    ::close(std::exchange(other.fd, -1));
+    EXPECT_EQ(ExitStatusOf(writer), 0);
+    EXPECT_EQ(ReadFileBytes(path), (TBytes{42, 42, 42}));
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"image.bin", "other-name.bin"}));
 }
 
 // A writer whose turn does not come says so rather than waiting for ever.
