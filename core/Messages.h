@@ -36,6 +36,23 @@ inline constexpr std::string_view DeviceName = "le nom désigne un périphériqu
 inline constexpr std::string_view DriveNotReady = "le lecteur n'est pas prêt";
 inline constexpr std::string_view TooManyOpenFiles = "trop de fichiers ouverts";
 inline constexpr std::string_view OutOfMemory = "mémoire insuffisante";
+inline constexpr std::string_view Refused = "le fichier refuse cette opération";
+inline constexpr std::string_view NotSupported =
+        "opération non prise en charge par le système de fichiers";
+inline constexpr std::string_view OtherFileSystem =
+        "le fichier est sur un autre système de fichiers";
+inline constexpr std::string_view TooManyHardLinks = "le fichier a trop de noms";
+inline constexpr std::string_view NameTaken = "un fichier de ce nom existe déjà";
+inline constexpr std::string_view FolderNotEmpty = "le dossier n'est pas vide";
+inline constexpr std::string_view Interrupted = "l'opération a été interrompue";
+inline constexpr std::string_view TimedOut = "le délai d'attente est dépassé";
+inline constexpr std::string_view ServerLost = "la connexion au serveur de fichiers est perdue";
+inline constexpr std::string_view GoneFromServer = "le fichier n'est plus sur le serveur";
+inline constexpr std::string_view NoLockLeft = "plus de verrou de fichier disponible";
+inline constexpr std::string_view NotOpen = "le fichier n'est pas ouvert pour cette opération";
+inline constexpr std::string_view FileSystemDamaged = "le système de fichiers est endommagé";
+inline constexpr std::string_view KeyMissing = "le fichier est chiffré et sa clé n'est pas chargée";
+inline constexpr std::string_view NoMedium = "aucun support dans le lecteur";
 } // namespace Reason
 
 // "erreur système <code>", for an error code that has no reason of its own.

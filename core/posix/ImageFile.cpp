@@ -12,15 +12,18 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <thread>
 
 // Everything after the first look-up of the path works from descriptors: the folder is
 // opened once, and the name is looked up in it without following a link, so that
@@ -176,20 +179,41 @@ int WriteAll(int fd, TImageBytes bytes)
     return 0;
 }
 
+// How often a full pipe is asked whether its reader took some of it.
+constexpr auto QueueCheckInterval = std::chrono::milliseconds(100);
+
+// How many bytes wait in the pipe `fd`, or -1 where that cannot be asked.
+int QueuedBytes(int fd)
+{
+    int queued = 0;
+    return ::ioctl(fd, FIONREAD, &queued) == 0 ? queued : -1;
+}
+
 // Writes to a FIFO or device opened without blocking. A reader that takes nothing for
-// StalledWriteLimit makes the write fail rather than hold the caller for ever.
-void WriteStream(int fd, TImageBytes bytes, const std::string& path)
+// StalledWriteLimit makes the write fail rather than hold the caller for ever. A pipe
+// frees room only a page at a time, so a slow reader may leave no room for longer than
+// that while it reads: in a FIFO, fewer bytes waiting counts as progress too.
+void WriteStream(int fd, TImageBytes bytes, const std::string& path, bool fifo)
 {
     auto deadline = std::chrono::steady_clock::now() + StalledWriteLimit;
+    int queued = -1; // not known since the last write
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written > 0) {
             bytes = bytes.subspan(static_cast<std::size_t>(written));
             deadline = std::chrono::steady_clock::now() + StalledWriteLimit;
+            queued = -1;
             continue;
         }
         if (written < 0 && errno != EAGAIN && errno != EINTR) {
             FailWriting(path, errno);
+        }
+        if (fifo) {
+            const int nowQueued = QueuedBytes(fd);
+            if (nowQueued >= 0 && queued >= 0 && nowQueued < queued) {
+                deadline = std::chrono::steady_clock::now() + StalledWriteLimit;
+            }
+            queued = nowQueued;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
@@ -197,7 +221,9 @@ void WriteStream(int fd, TImageBytes bytes, const std::string& path)
             throw EFileError(CannotWriteMessage(path, Reason::ReaderNotReading));
         }
         pollfd waiting{fd, POLLOUT, 0};
-        ::poll(&waiting, 1, static_cast<int>(left.count()));
+        ::poll(&waiting, 1,
+               static_cast<int>(fifo && queued >= 0 ? std::min(left, QueueCheckInterval).count()
+                                                    : left.count()));
     }
 }
 
@@ -226,10 +252,17 @@ bool HasDefaultAcl(int folder)
 }
 
 // Whether `folder` is append-only (chattr +a): names may be added to it but never taken
-// out, so neither a replacement's temporary name nor a copy's name could go again. A
-// folder that cannot be asked (not readable, no such flags) counts as an ordinary one.
+// out, so neither a replacement's temporary name nor a copy's name could go again.
+// statx asks the descriptor held, which needs no right to read the folder; where the
+// kernel or the file system does not answer that way, the folder's flags are read,
+// which needs it. A folder that cannot be asked either way counts as an ordinary one.
 bool IsAppendOnly(int folder)
 {
+    struct statx attributes { };
+    if (::statx(folder, "", AT_EMPTY_PATH, 0, &attributes) == 0
+        && (attributes.stx_attributes_mask & STATX_ATTR_APPEND) != 0) {
+        return (attributes.stx_attributes & STATX_ATTR_APPEND) != 0;
+    }
     const TFileDescriptor opened(
             ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
     int flags = 0;
@@ -358,17 +391,84 @@ bool ReplaceFile(const TPlace& place, int old, const struct stat& status, TImage
     return true;
 }
 
+// How long an in-place writer waits for another one to finish the same file.
+constexpr auto TurnWaitLimit = std::chrono::seconds(5);
+
+// Waits until no other program writes `file` in place, then keeps the others waiting
+// until the file's description is closed: a writer that failed would otherwise put
+// back, over another's image, the old bytes it copied before. The lock belongs to the
+// open file description, not to the process, so two threads take turns too. A file
+// system without locks has no turns to take.
+void TakeTurn(int file, const std::string& path)
+{
+    struct flock whole { };
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    const auto deadline = std::chrono::steady_clock::now() + TurnWaitLimit;
+    while (::fcntl(file, F_OFD_SETLK, &whole) != 0) {
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EAGAIN && errno != EACCES) {
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            throw EFileError(CannotWriteMessage(path, Reason::InUse));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// Holds back, once Hold() is called and until this goes, the signals that end a program
+// but may wait: the copy of a file's old content then never stays behind because of
+// them, only SIGKILL can leave it. One that came meanwhile is delivered at the end.
+class THeldSignals {
+public:
+    THeldSignals() = default;
+    THeldSignals(const THeldSignals&) = delete;
+    THeldSignals& operator=(const THeldSignals&) = delete;
+    ~THeldSignals()
+    {
+        if (held_) {
+            ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+        }
+    }
+
+    void Hold()
+    {
+        sigset_t ending;
+        sigemptyset(&ending);
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+            sigaddset(&ending, signal);
+        }
+        held_ = ::pthread_sigmask(SIG_BLOCK, &ending, &before_) == 0;
+    }
+
+private:
+    sigset_t before_{};
+    bool held_ = false;
+};
+
 // Writes into the old file itself: it keeps its other names, its owner, its rights.
 // The new size is reserved and the old content copied first, so that a failure half
 // way can put the old bytes back.
-void WriteInPlace(const TPlace& place, TFileDescriptor file, const struct stat& status,
-                  TImageBytes bytes, const std::string& path, bool copyBesideTheFile)
+void WriteInPlace(const TPlace& place, TFileDescriptor file, TImageBytes bytes,
+                  const std::string& path, bool copyBesideTheFile)
 {
+    TakeTurn(file.Get(), path);
+    // Asked once the turn came: a writer before may have changed the size.
+    struct stat status { };
+    if (::fstat(file.Get(), &status) != 0) {
+        FailWriting(path, errno);
+    }
     const auto size = static_cast<off_t>(bytes.size());
     if (size > status.st_size && ::fallocate(file.Get(), FALLOC_FL_KEEP_SIZE, 0, size) != 0
         && errno != EOPNOTSUPP && errno != ENOSYS) {
         FailWriting(path, errno);
     }
+    // Made before the copy, so that the copy's name is gone before a held signal ends
+    // the program.
+    THeldSignals held;
     TOldContentCopy copy;
     if (status.st_size > 0) {
         // A file the user may write but not read cannot be copied: it is written as
@@ -397,6 +497,7 @@ void WriteInPlace(const TPlace& place, TFileDescriptor file, const struct stat& 
     // From here on the file changes: the copy gets a name, so that even a crash
     // leaves the old bytes where the user can find them.
     if (copy.Exists()) {
+        held.Hold();
         if (const int error = copy.Name()) {
             FailWriting(path, error);
         }
@@ -419,13 +520,14 @@ void WriteInPlace(const TPlace& place, TFileDescriptor file, const struct stat& 
         }
         FailWriting(path, error);
     }
-    // Flushed already: a failing close changes nothing of what the file holds.
-    file.Close();
     // The copy's name goes again; where it cannot, the user learns where it stays.
     if (copy.Exists() && copy.Remove() != 0) {
         copy.Keep();
         throw EFileError(WrittenOldContentLeftMessage(path, copy.Shown()));
     }
+    // Flushed already: a failing close changes nothing of what the file holds. Closed
+    // after the copy went, it lets the next writer have its turn.
+    file.Close();
 }
 
 } // namespace
@@ -475,7 +577,7 @@ void WriteImageFile(const std::filesystem::path& image, TImageBytes bytes)
         }
         if (!regular) {
             // A device or FIFO is written, never replaced by a plain file.
-            WriteStream(file.Get(), bytes, path);
+            WriteStream(file.Get(), bytes, path, S_ISFIFO(status.st_mode));
             if (file.Close() != 0) {
                 FailWriting(path, errno);
             }
@@ -486,7 +588,7 @@ void WriteImageFile(const std::filesystem::path& image, TImageBytes bytes)
         const bool appendOnly = IsAppendOnly(place.folder.Get());
         if (status.st_nlink > 1 || appendOnly
             || !ReplaceFile(place, file.Get(), status, bytes, path)) {
-            WriteInPlace(place, std::move(file), status, bytes, path, !appendOnly);
+            WriteInPlace(place, std::move(file), bytes, path, !appendOnly);
         }
         return;
     }

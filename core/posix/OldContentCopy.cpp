@@ -69,6 +69,7 @@ TOldContentCopy::CreateIn(int folder, const std::string& folderShown, int& error
         error = errno;
         return nullptr;
     }
+    folderShown_ = folderShown;
     shown_ = Joined(folderShown, name_);
     auto file = std::make_unique<TTemporaryFile>(folder_.Get(), name_, 0600);
     error = file->CreationError();
@@ -78,6 +79,7 @@ TOldContentCopy::CreateIn(int folder, const std::string& folderShown, int& error
 int TOldContentCopy::Make(int folder, const std::string& folderShown, const std::string& name,
                           int source, off_t size, bool besideTheFile)
 {
+    fileName_ = name;
     name_ = TemporaryName("", name, std::string(OldContentNameSuffix));
     int error = EPERM;
     std::unique_ptr<TTemporaryFile> file;
@@ -91,7 +93,7 @@ int TOldContentCopy::Make(int folder, const std::string& folderShown, const std:
         const std::filesystem::path temporary = std::filesystem::temp_directory_path(ignored);
         const TFileDescriptor opened(::open(temporary.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (!opened.IsOpen()) {
-            return error;
+            return errno; // its own reason, not the one that sent the copy here
         }
         file = CreateIn(opened.Get(), temporary.string(), error);
     }
@@ -109,8 +111,19 @@ int TOldContentCopy::Make(int folder, const std::string& folderShown, const std:
 
 int TOldContentCopy::Name()
 {
-    if (const int error = file_->Add()) {
-        return error;
+    // The drawn name may stand already, by chance or put there by someone who guessed
+    // it: another is drawn, as for a temporary file.
+    for (int attempt = 1;; ++attempt) {
+        const int error = file_->Add();
+        if (error == 0) {
+            break;
+        }
+        if (error != EEXIST || attempt == NameAttempts) {
+            return error;
+        }
+        name_ = TemporaryName("", fileName_, std::string(OldContentNameSuffix));
+        shown_ = Joined(folderShown_, name_);
+        file_->Retarget(name_);
     }
     named_ = true;
     return 0;

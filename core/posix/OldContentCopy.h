@@ -50,6 +50,8 @@ private:
                                              int& error);
 
     TFileDescriptor folder_; // where the copy is made
+    std::string fileName_;   // of the file whose content is copied
+    std::string folderShown_;
     std::string name_;
     std::string shown_;
     std::unique_ptr<TTemporaryFile> file_;

@@ -40,6 +40,42 @@ constexpr TErrorReason ErrorReasons[] = {
         {EMFILE, Reason::TooManyOpenFiles},
         {ENFILE, Reason::TooManyOpenFiles},
         {ENOMEM, Reason::OutOfMemory},
+        // A value the file does not take, as a number that /proc refuses.
+        {EINVAL, Reason::Refused},
+        {ERANGE, Reason::Refused},
+        {EOPNOTSUPP, Reason::NotSupported}, // ENOTSUP too, the same code on Linux
+        {ENOSYS, Reason::NotSupported},
+        {ENOTTY, Reason::NotSupported},
+        {EXDEV, Reason::OtherFileSystem},
+        {EMLINK, Reason::TooManyHardLinks},
+        {EEXIST, Reason::NameTaken},
+        {ENOTEMPTY, Reason::FolderNotEmpty},
+        {EINTR, Reason::Interrupted},
+        {ECANCELED, Reason::Interrupted},
+        {ETIMEDOUT, Reason::TimedOut},
+        // Files on a network file system or in a FUSE mount whose server went away.
+        {ENOTCONN, Reason::ServerLost},
+        {ECONNABORTED, Reason::ServerLost},
+        {ECONNRESET, Reason::ServerLost},
+        {ECONNREFUSED, Reason::ServerLost},
+        {EHOSTDOWN, Reason::ServerLost},
+        {EHOSTUNREACH, Reason::ServerLost},
+        {ENETDOWN, Reason::ServerLost},
+        {ENETUNREACH, Reason::ServerLost},
+        {ENOLINK, Reason::ServerLost},
+        {ECOMM, Reason::ServerLost},
+        {EREMOTEIO, Reason::ServerLost},
+        {ESTALE, Reason::GoneFromServer},
+        {EOVERFLOW, Reason::FileTooLarge},
+        {ENOLCK, Reason::NoLockLeft},
+        // A lock that another program holds while it waits for one of ours.
+        {EDEADLK, Reason::InUse},
+        {EBADF, Reason::NotOpen},
+        {EUCLEAN, Reason::FileSystemDamaged},
+        {EBADMSG, Reason::FileSystemDamaged},
+        {ENOKEY, Reason::KeyMissing},
+        {EKEYEXPIRED, Reason::KeyMissing},
+        {ENOMEDIUM, Reason::NoMedium},
 };
 
 } // namespace

@@ -16,9 +16,6 @@ namespace {
 // name may have.
 constexpr std::size_t KeptNameLength = 200;
 
-// How many random names are tried before giving up on finding a free one.
-constexpr int NameAttempts = 100;
-
 // An unnamed file is given a name through /proc; without it, only a process that may
 // read any file could do so.
 bool CanNameUnnamedFiles()

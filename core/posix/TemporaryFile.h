@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <utility>
 
 // A new, empty file in a folder, open for reading and writing, meant to take the name `name` there
 // once complete. Where the file system allows it the file has no name until then (O_TMPFILE), so
@@ -31,6 +32,9 @@ public:
     // something does. Returns 0, or the errno of the failure.
     int Add();
 
+    // Makes `name` the final name that Replace() or Add() gives.
+    void Retarget(std::string name) { name_ = std::move(name); }
+
 private:
     int CreateNamed(mode_t mode);
     int LinkUnnamed(const std::string& name);
@@ -42,6 +46,9 @@ private:
     TFileDescriptor file_;
     int creationError_ = 0;
 };
+
+// How many random names are tried before giving up on finding a free one.
+inline constexpr int NameAttempts = 100;
 
 // A name for a temporary file made from `name`: `prefix`, the first 200 bytes of
 // `name`, `suffix` and six random letters or digits, which leaves room within the 255

@@ -1,6 +1,7 @@
 #include "ByteImage.h"
 #include "ConvertErrors.h"
 #include "ImageTestFiles.h"
+#include "OldContentCopy.h"
 #include "SystemCallFaults.h"
 #include "TableRows.h"
 #include "TestDescriptor.h"
@@ -17,18 +18,22 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // Write faults that only Linux can cause or that only its files have: fault injection,
@@ -365,6 +370,37 @@ const TDescriptorsLeft FewDescriptors[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, TFewDescriptors, testing::ValuesIn(FewDescriptors), RowName);
 
+// The copy of the old content goes to the temporary folder where the file's own folder
+// would keep its name; when that folder cannot be opened either, the reason is its own,
+// not the one that sent the copy there.
+TEST(OldContentCopy, TemporaryFolderFailureGivesItsOwnReason)
+{
+    TTempFolder folder;
+    const auto path = folder / "image.bin";
+    WriteFileBytes(path, BytesOf("old"));
+    const int result = RunInChild([&] {
+        const int place = ::open(folder.Path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const int source = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (place < 0 || source < 0 || !LeaveFreeDescriptors(0)) {
+            return 10;
+        }
+        TOldContentCopy copy;
+        const int error = copy.Make(place, folder.Path().string(), "image.bin", source, 3, false);
+        // Descriptors again, before anything is printed.
+        rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        std::cout << "error " << error << std::endl;
+        return error == EMFILE ? 0 : 1;
+    });
+    if (result == 10) {
+        GTEST_SKIP() << "cannot take the descriptors here";
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"image.bin"});
+}
+
 // Where a replacement cannot be what the old file was, the file is written in place:
 // the same file, every name, right and attribute of it kept.
 struct TInPlaceCase {
@@ -479,6 +515,10 @@ bool SetAppendOnly(const std::string& folder, bool appendOnly)
 struct TAppendOnlyCase {
     const char* name;
     bool hardLinked;
+    // Written by nobody, whose file it is, in a folder that nobody may write into and
+    // look names up in but not read: the folder's flags are then not to be read as
+    // they would be from an open folder.
+    bool unreadableByNobody = false;
 };
 
 class TAppendOnlyFolder : public testing::TestWithParam<TAppendOnlyCase> { };
@@ -498,6 +538,12 @@ TEST_P(TAppendOnlyFolder, IsWrittenWithNothingLeft)
     }
     const auto temporary = folder / "tmp";
     fs::create_directory(temporary);
+    const bool asNobody = GetParam().unreadableByNobody;
+    if (asNobody) {
+        ASSERT_EQ(::chown(path.c_str(), NobodyId, NobodyId), 0);
+        fs::permissions(place, fs::perms(0733));
+        fs::permissions(temporary, fs::perms(01777));
+    }
     const auto entriesBefore = EntriesOf(place);
     if (!SetAppendOnly(place, true)) {
         GTEST_SKIP() << "no append-only folders here: " << std::strerror(errno);
@@ -507,16 +553,18 @@ TEST_P(TAppendOnlyFolder, IsWrittenWithNothingLeft)
         std::string folder;
         ~TCleared() { SetAppendOnly(folder, false); }
     } cleared{place};
-    const int result = RunInChild([&] {
-        ::setenv("TMPDIR", temporary.c_str(), 1);
-        try {
-            WriteByteImage(path, BufferOf({4, 5}), {});
-        } catch (const EFileError& error) {
-            std::cout << error.what() << std::endl;
-            return 1;
-        }
-        return 0;
-    });
+    const int result = RunInChild(
+            [&] {
+                ::setenv("TMPDIR", temporary.c_str(), 1);
+                try {
+                    WriteByteImage(path, BufferOf({4, 5}), {});
+                } catch (const EFileError& error) {
+                    std::cout << error.what() << std::endl;
+                    return 1;
+                }
+                return 0;
+            },
+            asNobody);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadFileBytes(path), (TBytes{4, 5}));
     EXPECT_EQ(EntriesOf(place), entriesBefore) << "a name was left in the folder";
@@ -526,6 +574,7 @@ TEST_P(TAppendOnlyFolder, IsWrittenWithNothingLeft)
 const TAppendOnlyCase AppendOnlyCases[] = {
         {"PlainFile", false},
         {"HardLinkedFile", true},
+        {"OwnFileInFolderNobodyMayNotRead", false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, TAppendOnlyFolder, testing::ValuesIn(AppendOnlyCases), RowName);
@@ -615,22 +664,317 @@ const TToleratedFault FaultsAroundWriting[] = {
 INSTANTIATE_TEST_SUITE_P(Table, TFaultAroundWriting, testing::ValuesIn(FaultsAroundWriting),
                          RowName);
 
-// A FIFO whose reader misbehaves: the write ends with a message, never a hang or the
-// death of the program.
-struct TStreamReader {
+// The name drawn for the copy of the old content may be taken already, by chance or by
+// someone who guessed it: another name is drawn, as many times as a temporary file's.
+struct TTakenCopyName {
     const char* name;
-    bool closesEarly; // else it holds the FIFO open and never reads
-    std::string reason;
+    bool unnamedFiles;  // else the copy has a hidden name until it takes its own
+    int takenNames;     // how many drawn names are found taken
+    std::string reason; // empty when the image is written
 };
 
-class TStalledReader : public testing::TestWithParam<TStreamReader> { };
+class TTakenCopyNames : public testing::TestWithParam<TTakenCopyName> { };
 
-TEST_P(TStalledReader, EndsTheWriteWithAMessage)
+TEST_P(TTakenCopyNames, AreDrawnAgain)
+{
+    const auto& row = GetParam();
+    TTempFolder folder;
+    const auto path = folder / "image.bin";
+    const TBytes old = BytesOf(std::string(3000, 'o'));
+    WriteFileBytes(path, old);
+    fs::create_hard_link(path, folder / "other-name.bin");
+    const int result = RunInChild([&] {
+        if ((!row.unnamedFiles && !FailUnnamedFiles(EOPNOTSUPP))
+            || !FailFirstCalls({SYS_link, SYS_linkat, SYS_rename, SYS_renameat, SYS_renameat2},
+                               EEXIST, row.takenNames)) {
+            return 10;
+        }
+        try {
+            WriteByteImage(path, BufferOf({4, 5}), {});
+        } catch (const EFileError& error) {
+            std::cout << error.what() << std::endl;
+            return std::string(error.what())
+                            == "Impossible d'écrire le fichier « " + path + " » : " + row.reason
+                    ? 0
+                    : 1;
+        }
+        return row.reason.empty() ? 0 : 2;
+    });
+    if (result == 10) {
+        GTEST_SKIP() << "no seccomp filter here";
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFileBytes(path), row.reason.empty() ? (TBytes{4, 5}) : old);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"image.bin", "other-name.bin"}));
+}
+
+const TTakenCopyName TakenCopyNames[] = {
+        {"UnnamedCopyOneNameTaken", true, 1, ""},
+        {"UnnamedCopyFiftyNamesTaken", true, 50, ""},
+        {"NamedCopyThreeNamesTaken", false, 3, ""},
+        {"EveryNameTaken", true, 1000, "un fichier de ce nom existe déjà"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TTakenCopyNames, testing::ValuesIn(TakenCopyNames), RowName);
+
+// A signal that ends the program while a file is written in place must not leave the
+// copy of its old content: termination waits until the copy is gone again, and only a
+// signal that cannot wait (SIGKILL) can leave it. The signals come at random moments of
+// the write; the seed is printed on failure.
+TEST(WritingImageSafely, TerminationLeavesNoCopyOfTheOldContent)
+{
+    TTempFolder folder;
+    const auto path = folder / "image.bin";
+    const auto temporary = folder / "tmp";
+    fs::create_directory(temporary);
+    const TBytes old = BytesOf(std::string(3000, 'o'));
+    const TBytes image = Counting(MaxValues);
+    WriteFileBytes(path, old);
+    fs::create_hard_link(path, folder / "other-name.bin");
+    const auto expected = folder.Entries();
+    // Writes the image in a child; returns its id.
+    const auto startWriting = [&] {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::signal(SIGTERM, SIG_DFL);
+            ::signal(SIGINT, SIG_DFL);
+            ::signal(SIGHUP, SIG_DFL);
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            ::setenv("TMPDIR", temporary.c_str(), 1);
+            try {
+                WriteByteImage(path, BufferOf(image), {});
+            } catch (const EFileError&) {
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        return child;
+    };
+    // How long one write takes here, so that the signals fall before, in and after it.
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t timed = startWriting();
+    ASSERT_GT(timed, 0);
+    int status = 0;
+    ::waitpid(timed, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const auto writeTime = std::chrono::duration_cast<std::chrono::microseconds>(
+            std::chrono::steady_clock::now() - start);
+    const unsigned seed = std::random_device()();
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<long> moment(0, writeTime.count());
+    const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+    int killed = 0;
+    int run = 0;
+    for (; run < 50; ++run) {
+        WriteFileBytes(path, old);
+        const pid_t child = startWriting();
+        ASSERT_GT(child, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        ::kill(child, signals[run % 3]);
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        killed += WIFSIGNALED(status) ? 1 : 0;
+        const TBytes now = ReadFileBytes(path);
+        EXPECT_TRUE(now == old || now == image)
+                << "run " << run << " (seed " << seed << "): the image is neither old nor new";
+        EXPECT_EQ(folder.Entries(), expected) << "run " << run << " (seed " << seed << ")";
+        EXPECT_TRUE(fs::is_empty(temporary)) << "run " << run << " (seed " << seed << ")";
+        if (HasFailure()) {
+            break;
+        }
+    }
+    std::cout << killed << " of " << run << " writes ended by the signal (" << writeTime.count()
+              << " µs a write)" << std::endl;
+}
+
+// Starts `body` in a child process, which ends with its result; returns the child's id.
+pid_t StartInChild(const std::function<int()>& body)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int result = 100;
+        try {
+            result = body();
+        } catch (...) {
+            result = 102;
+        }
+        ::_exit(result);
+    }
+    return child;
+}
+
+// The exit status of `child`, or -1 when it did not exit.
+int ExitStatusOf(pid_t child)
+{
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Writes `values` to `path`: 0 when written, 1 when it failed (the message is printed).
+int WriteOrSay(const std::string& path, const TBytes& values)
+{
+    try {
+        WriteByteImage(path, BufferOf(values), {});
+    } catch (const EFileError& error) {
+        std::cout << error.what() << std::endl;
+        return 1;
+    }
+    return 0;
+}
+
+// Two programs writing one hard-linked file in place take turns: a first writer that
+// fails after copying the old content puts back what it copied, which must not undo a
+// second writer that succeeded meanwhile.
+TEST(WritingImageSafely, FailingWriterDoesNotUndoAnotherOnesSuccess)
+{
+    TTempFolder folder;
+    const auto path = folder / "image.bin";
+    WriteFileBytes(path, BytesOf(std::string(3000, 'o')));
+    fs::create_hard_link(path, folder / "other-name.bin");
+    const auto held = folder / "first-held";
+    const auto go = folder / "go";
+    const pid_t first = StartInChild([&] {
+        if (!HoldFirstWriteThenFail(path, held, go, EFBIG)) {
+            return 10;
+        }
+        return WriteOrSay(path, {4, 5});
+    });
+    ASSERT_GT(first, 0);
+    // Lets the first writer go in any case, so that it never outlives the test.
+    struct TLetGo {
+        std::string go;
+        ~TLetGo() { ::close(::open(go.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600)); }
+    } letGo{go};
+    while (!fs::exists(held)) {
+        int status = 0;
+        if (::waitpid(first, &status, WNOHANG) == first) {
+            GTEST_SKIP() << "no seccomp filter here";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // The first writer has its copy and is about to write: the second one starts now.
+    const pid_t second = StartInChild([&] { return WriteOrSay(path, {42, 42, 42}); });
+    ASSERT_GT(second, 0);
+    // A second writer that does not wait for its turn ends meanwhile; one that waits is
+    // given two seconds to show it does, then the first one fails.
+    for (int tick = 0; tick < 200; ++tick) {
+        siginfo_t ended{};
+        if (::waitid(P_PID, static_cast<id_t>(second), &ended, WEXITED | WNOHANG | WNOWAIT) == 0
+            && ended.si_pid == second) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::close(::open(go.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    EXPECT_EQ(ExitStatusOf(first), 1) << "the first writer was to fail";
+    EXPECT_EQ(ExitStatusOf(second), 0);
+    EXPECT_EQ(ReadFileBytes(path), (TBytes{42, 42, 42}));
+    EXPECT_EQ(folder.Entries(),
+              (std::vector<std::string>{"first-held", "go", "image.bin", "other-name.bin"}));
+}
+
+// A writer that waited for its turn copies the file as the writer before left it, not
+// as it was when first looked at.
+TEST(WritingImageSafely, WriterCopiesTheFileAsItsTurnFindsIt)
+{
+    TTempFolder folder;
+    const auto path = folder / "image.bin";
+    WriteFileBytes(path, BytesOf(std::string(3000, 'o')));
+    fs::create_hard_link(path, folder / "other-name.bin");
+    // Another writer in the middle of its turn.
+    TTestDescriptor other(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    struct flock whole { };
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (::fcntl(other.fd, F_OFD_SETLK, &whole) != 0) {
+        GTEST_SKIP() << "no file locks here: " << std::strerror(errno);
+    }
+    const pid_t writer = StartInChild([&] {
+        ::close(other.fd); // the other writer's, which would keep its lock alive
+        return WriteOrSay(path, {42, 42, 42});
+    });
+    ASSERT_GT(writer, 0);
+    // Once the writer has the file open, and so has looked at it or is about to, the
+    // other one leaves it shorter.
+    const auto hasItOpen = [&] {
+        std::error_code ignored;
+        for (const auto& entry :
+             fs::directory_iterator("/proc/" + std::to_string(writer) + "/fd", ignored)) {
+            if (fs::read_symlink(entry.path(), ignored) == path) {
+                return true;
+            }
+        }
+        return false;
+    };
+    while (!hasItOpen()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(::ftruncate(other.fd, 10), 0);
+    ::close(std::exchange(other.fd, -1));
+    EXPECT_EQ(ExitStatusOf(writer), 0);
+    EXPECT_EQ(ReadFileBytes(path), (TBytes{42, 42, 42}));
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"image.bin", "other-name.bin"}));
+}
+
+// A writer whose turn does not come says so rather than waiting for ever.
+TEST(WritingImageSafely, WriterWhoseTurnDoesNotComeSaysSo)
+{
+    TTempFolder folder;
+    const auto path = folder / "image.bin";
+    const TBytes old = BytesOf(std::string(3000, 'o'));
+    WriteFileBytes(path, old);
+    fs::create_hard_link(path, folder / "other-name.bin");
+    // What another writer in the middle of its turn holds.
+    const TTestDescriptor other(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    struct flock whole { };
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (::fcntl(other.fd, F_OFD_SETLK, &whole) != 0) {
+        GTEST_SKIP() << "no file locks here: " << std::strerror(errno);
+    }
+    const int result = RunInChild([&] {
+        try {
+            WriteByteImage(path, BufferOf({4, 5}), {});
+        } catch (const EFileError& error) {
+            std::cout << error.what() << std::endl;
+            return std::string(error.what())
+                            == "Impossible d'écrire le fichier « " + path
+                                    + " » : le fichier est utilisé par un autre programme"
+                    ? 0
+                    : 1;
+        }
+        return 2;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFileBytes(path), old);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"image.bin", "other-name.bin"}));
+}
+
+// A FIFO whose reader misbehaves ends the write with a message, never a hang or the death
+// of the program; a slow one that keeps reading gets every byte.
+enum class TReading {
+    Never,       // holds the FIFO open and never reads
+    ClosesEarly, // closes it as soon as there is something to read
+    Slowly,      // 100 bytes every 0.2 s: a full pipe frees room only when a page is read
+};
+
+struct TStreamReader {
+    const char* name;
+    TReading reading;
+    std::string reason; // empty when the image is written
+};
+
+class TFifoReader : public testing::TestWithParam<TStreamReader> { };
+
+TEST_P(TFifoReader, GetsEveryByteOrAMessage)
 {
     const auto& row = GetParam();
     TTempFolder folder;
     const auto path = folder / "fifo";
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const TBytes image = Counting(MaxValues);
     const int result = RunInChild([&] {
         ::signal(SIGPIPE, SIG_IGN);
         // The reader's end, with the smallest pipe, so the image cannot fit into it.
@@ -638,36 +982,53 @@ TEST_P(TStalledReader, EndsTheWriteWithAMessage)
         if (reader < 0 || ::fcntl(reader, F_SETPIPE_SZ, 4096) < 0) {
             return 10;
         }
-        std::thread closer;
-        if (row.closesEarly) {
-            closer = std::thread([reader] {
+        TBytes got;
+        std::thread readerThread;
+        if (row.reading == TReading::ClosesEarly) {
+            readerThread = std::thread([reader] {
                 pollfd waiting{reader, POLLIN, 0};
                 ::poll(&waiting, 1, 10000);
                 ::close(reader);
             });
+        } else if (row.reading == TReading::Slowly) {
+            readerThread = std::thread([reader, &got, &image] {
+                while (got.size() < image.size()) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                    std::uint8_t piece[100];
+                    const ssize_t taken = ::read(reader, piece, sizeof piece);
+                    if (taken > 0) {
+                        got.insert(got.end(), piece, piece + taken);
+                    } else if (taken == 0 || errno != EAGAIN) {
+                        return;
+                    }
+                }
+            });
         }
-        int outcome = 2;
+        std::string message;
         try {
-            WriteByteImage(path, BufferOf(Counting(MaxValues)), {});
+            WriteByteImage(path, BufferOf(image), {});
         } catch (const EFileError& error) {
-            outcome = std::string(error.what())
-                            == "Impossible d'écrire le fichier « " + path + " » : " + row.reason
-                    ? 0
-                    : 1;
+            message = error.what();
+            std::cout << message << std::endl;
         }
-        if (closer.joinable()) {
-            closer.join();
+        // The slow reader ends at the end of the FIFO too, the writer having closed it.
+        if (readerThread.joinable()) {
+            readerThread.join();
         }
-        return outcome;
+        if (row.reason.empty()) {
+            return message.empty() && got == image ? 0 : 1;
+        }
+        return message == "Impossible d'écrire le fichier « " + path + " » : " + row.reason ? 0 : 1;
     });
     EXPECT_EQ(result, 0);
 }
 
 const TStreamReader StreamReaders[] = {
-        {"ReaderNeverReads", false, "le lecteur ne lit pas"},
-        {"ReaderClosesEarly", true, "le lecteur a cessé de lire"},
+        {"ReaderNeverReads", TReading::Never, "le lecteur ne lit pas"},
+        {"ReaderClosesEarly", TReading::ClosesEarly, "le lecteur a cessé de lire"},
+        {"SlowReader", TReading::Slowly, ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, TStalledReader, testing::ValuesIn(StreamReaders), RowName);
+INSTANTIATE_TEST_SUITE_P(Table, TFifoReader, testing::ValuesIn(StreamReaders), RowName);
 
 } // namespace

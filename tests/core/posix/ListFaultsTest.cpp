@@ -109,7 +109,7 @@ const TStandardInputFault StandardInputFaults[] = {
              ::close(STDIN_FILENO);
              return ::fcntl(STDIN_FILENO, F_GETFD) < 0;
          },
-         "erreur système 9"},
+         "le fichier n'est pas ouvert pour cette opération"},
         // The first read takes the whole pipe; the token it ends with is not yet ended,
         // and must not be stored as the last one.
         {"ReadErrorPartWay",

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -78,17 +79,20 @@ bool FailUnnamedFiles(int error)
     return Install(filter, 0) == 0;
 }
 
-bool FailReadsAfterTheFirst(const std::filesystem::path& path, int error)
+namespace {
+
+// Lets a supervisor thread decide each call of `calls`: `decide` returns 0 to let it
+// run, or the errno it fails with. False when no filter could be installed.
+bool Supervise(std::initializer_list<long> calls, std::function<int(const seccomp_notif&)> decide)
 {
     // The supervisor is started before the filter exists, so its own calls are not
-    // filtered; it lets each read run or fails it, by which file it reads.
+    // filtered.
     const auto listener = std::make_shared<std::atomic<int>>(-1);
-    std::thread supervisor([listener, path, error] {
+    std::thread supervisor([listener, decide = std::move(decide)] {
         while (listener->load() < 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         const int fd = listener->load();
-        int readsOfThePath = 0;
         for (;;) {
             seccomp_notif request{};
             if (::ioctl(fd, SECCOMP_IOCTL_NOTIF_RECV, &request) != 0) {
@@ -100,10 +104,7 @@ bool FailReadsAfterTheFirst(const std::filesystem::path& path, int error)
             seccomp_notif_resp response{};
             response.id = request.id;
             response.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
-            const std::string opened = "/proc/" + std::to_string(request.pid) + "/fd/"
-                    + std::to_string(request.data.args[0]);
-            std::error_code ignored;
-            if (std::filesystem::read_symlink(opened, ignored) == path && ++readsOfThePath > 1) {
+            if (const int error = decide(request)) {
                 response.flags = 0;
                 response.error = -error;
             }
@@ -111,7 +112,7 @@ bool FailReadsAfterTheFirst(const std::filesystem::path& path, int error)
         }
     });
     supervisor.detach();
-    auto filter = FilterFor({SYS_read}, SECCOMP_RET_USER_NOTIF);
+    auto filter = FilterFor(calls, SECCOMP_RET_USER_NOTIF);
     const long fd = Install(filter, SECCOMP_FILTER_FLAG_NEW_LISTENER);
     if (fd < 0) {
         listener->store(0); // lets the supervisor end on a descriptor that is no listener
@@ -119,4 +120,51 @@ bool FailReadsAfterTheFirst(const std::filesystem::path& path, int error)
     }
     listener->store(static_cast<int>(fd));
     return true;
+}
+
+} // namespace
+
+bool FailReadsAfterTheFirst(const std::filesystem::path& path, int error)
+{
+    auto readsOfThePath = std::make_shared<int>(0);
+    return Supervise({SYS_read}, [path, error, readsOfThePath](const seccomp_notif& request) {
+        const std::string opened = "/proc/" + std::to_string(request.pid) + "/fd/"
+                + std::to_string(request.data.args[0]);
+        std::error_code ignored;
+        return std::filesystem::read_symlink(opened, ignored) == path && ++*readsOfThePath > 1
+                ? error
+                : 0;
+    });
+}
+
+bool FailFirstCalls(std::initializer_list<long> calls, int error, int count)
+{
+    auto failed = std::make_shared<int>(0);
+    return Supervise(calls, [error, count, failed](const seccomp_notif&) {
+        return (*failed)++ < count ? error : 0;
+    });
+}
+
+bool HoldFirstWriteThenFail(const std::filesystem::path& path, const std::filesystem::path& held,
+                            const std::filesystem::path& go, int error)
+{
+    auto writesOfThePath = std::make_shared<int>(0);
+    return Supervise({SYS_write, SYS_pwrite64},
+                     [path, held, go, error, writesOfThePath](const seccomp_notif& request) {
+                         const std::string opened = "/proc/" + std::to_string(request.pid) + "/fd/"
+                                 + std::to_string(request.data.args[0]);
+                         std::error_code ignored;
+                         if (std::filesystem::read_symlink(opened, ignored) != path
+                             || ++*writesOfThePath > 1) {
+                             return 0;
+                         }
+                         ::close(::open(held.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+                         const auto deadline =
+                                 std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                         while (!std::filesystem::exists(go, ignored)
+                                && std::chrono::steady_clock::now() < deadline) {
+                             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                         }
+                         return error;
+                     });
 }

@@ -17,3 +17,13 @@ bool FailUnnamedFiles(int error);
 // Lets the first read() of the file at `path` run and makes every later one fail with
 // `error`; reads of other files run. False when no filter could be installed.
 bool FailReadsAfterTheFirst(const std::filesystem::path& path, int error);
+
+// Makes the first `count` calls of the given system calls fail with `error` without
+// running; later ones run. False when no filter could be installed.
+bool FailFirstCalls(std::initializer_list<long> calls, int error, int count);
+
+// Holds the first write() or pwrite() of the file at `path`: creates the file `held`,
+// waits until the file `go` exists (20 seconds at most), then fails the write with
+// `error`. Later writes run. False when no filter could be installed.
+bool HoldFirstWriteThenFail(const std::filesystem::path& path, const std::filesystem::path& held,
+                            const std::filesystem::path& go, int error);
