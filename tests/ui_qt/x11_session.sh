@@ -105,7 +105,10 @@ fail() {
 
 start_x11_session() {
     local display_file=$x11_scratch/display
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>"$x11_scratch/xvfb.log" &
+    # -noreset: an X server resets when its last client leaves, and drops a client that
+    # was still connecting then. The window manager's first connection raced the first
+    # xprop that asks whether it is up, and lost about once in 25 starts under load.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$display_file" 2>"$x11_scratch/xvfb.log" &
     x11_server=$!
     x11_pids+=("$x11_server")
     retry_for 10 test -s "$display_file" || { cat "$x11_scratch/xvfb.log" >&2; fail "Xvfb did not start"; }

@@ -104,9 +104,11 @@ class TWineSession:
         read_end, write_end = os.pipe()
         self.x_server_log = os.path.join(self.scratch, "xvfb.log")
         with open(self.x_server_log, "wb") as log:
+            # -noreset: see tests/ui_qt/x11_session.sh; a server that resets when its last client
+            # leaves drops the window manager if it was still connecting then.
             server = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten",
-                 "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=log)
+                 "tcp", "-noreset"], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=log)
         os.close(write_end)
         self.processes.append(server)
         self.x_server = server
