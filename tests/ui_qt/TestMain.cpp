@@ -3,16 +3,9 @@
 //   octets_ui_qt_tests [TSuite [QtTest arguments...]]
 
 #include "Application.h"
-#include "ApplicationTitleTest.h"
-#include "DialogPlacementTest.h"
-#include "ErrorDisplayTest.h"
-#include "Form1FrontEndTest.h"
-#include "MainWindowTest.h"
+#include "WindowSuites.h"
 
 #include <QTest>
-
-#include <memory>
-#include <vector>
 
 int main(int argc, char* argv[])
 {
@@ -27,15 +20,8 @@ int main(int argc, char* argv[])
         arguments.removeAt(1);
     }
 
-    std::vector<std::unique_ptr<QObject>> suites;
-    suites.push_back(std::make_unique<TApplicationTitleTest>());
-    suites.push_back(std::make_unique<TMainWindowTest>());
-    suites.push_back(std::make_unique<TErrorDisplayTest>());
-    suites.push_back(std::make_unique<TForm1FrontEndTest>());
-    suites.push_back(std::make_unique<TDialogPlacementTest>());
-
     int failures = 0;
-    for (const auto& suite : suites) {
+    for (const auto& suite : MakeWindowSuites()) {
         if (only.isEmpty() || only == QString::fromLatin1(suite->metaObject()->className()))
             failures += QTest::qExec(suite.get(), arguments);
     }
