@@ -2,27 +2,22 @@
 
 #include "ConvertErrors.h"
 #include "FileDescriptor.h"
+#include "FileRights.h"
+#include "HeldSignals.h"
 #include "Messages.h"
 #include "OldContentCopy.h"
+#include "SharedFolder.h"
+#include "StreamWrite.h"
 #include "SystemErrorText.h"
 #include "TemporaryFile.h"
 
-#include <acl/libacl.h>
-#include <attr/libattr.h>
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <string>
-#include <string_view>
 #include <thread>
 
 // Everything after the first look-up of the path works from descriptors: the folder is
@@ -36,14 +31,6 @@ constexpr mode_t PrivateMode = 0600; // until the replacement gets the old file'
 
 // As many links as the kernel follows in one path.
 constexpr int MaxLinks = 40;
-
-// How long a FIFO or device may take no byte before the write is given up.
-constexpr auto StalledWriteLimit = std::chrono::seconds(5);
-
-[[noreturn]] void FailWriting(const std::string& path, int error)
-{
-    throw EFileError(CannotWriteMessage(path, SystemErrorText(error)));
-}
 
 // A name in an open folder. `folderShown` is the folder's path as the user would name
 // it, for messages only.
@@ -88,38 +75,6 @@ std::string Joined(const std::string& folder, const std::string& name)
     return folder.ends_with('/') ? folder + name : folder + "/" + name;
 }
 
-// Whether everybody may write into `folder` but only owners may take names out of it, as
-// /tmp; `owner` is set to the folder's owner. A folder that cannot be asked counts as one.
-bool IsSharedSticky(int folder, uid_t& owner)
-{
-    struct stat status { };
-    if (::fstat(folder, &status) != 0) {
-        owner = static_cast<uid_t>(-1);
-        return true;
-    }
-    owner = status.st_uid;
-    return (status.st_mode & S_ISVTX) != 0 && (status.st_mode & S_IWOTH) != 0;
-}
-
-// In such a folder, a file or link that belongs neither to the user nor to the folder's
-// owner may have been put there by anyone to catch a privileged writer. Such a file is
-// refused and such a link not followed, as the kernel does when fs.protected_regular and
-// fs.protected_symlinks are set; here always, whatever the machine's settings.
-bool MayBePlanted(int folder, uid_t owner)
-{
-    uid_t folderOwner = 0;
-    return IsSharedSticky(folder, folderOwner) && owner != ::geteuid() && owner != folderOwner;
-}
-
-// There too, another name of a file may be a hard link that another user made to a file
-// of the writer's own, to have it overwritten: what fs.protected_hardlinks forbids where
-// it is set. A file with other names is refused there, whatever the settings.
-bool MayBePlantedLink(int folder, const struct stat& file)
-{
-    uid_t folderOwner = 0;
-    return S_ISREG(file.st_mode) && file.st_nlink > 1 && IsSharedSticky(folder, folderOwner);
-}
-
 // Moves `place` to what the symbolic link at it names; leaves it as it was when no link
 // stands there any more.
 void FollowLink(TPlace& place, const std::string& path)
@@ -160,114 +115,12 @@ void FollowLink(TPlace& place, const std::string& path)
     place.name = std::move(next.name);
 }
 
-// 0, or the errno of the failing write. A write may take fewer bytes than offered or be
-// interrupted; it is taken up again where it stopped.
-int WriteAll(int fd, TImageBytes bytes)
-{
-    off_t offset = 0;
-    while (!bytes.empty()) {
-        const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        bytes = bytes.subspan(static_cast<std::size_t>(written));
-        offset += written;
-    }
-    return 0;
-}
-
-// How often a full pipe is asked whether its reader took some of it.
-constexpr auto QueueCheckInterval = std::chrono::milliseconds(100);
-
-// How many bytes wait in the pipe `fd`, or -1 where that cannot be asked.
-int QueuedBytes(int fd)
-{
-    int queued = 0;
-    return ::ioctl(fd, FIONREAD, &queued) == 0 ? queued : -1;
-}
-
-// Writes to a FIFO or device opened without blocking. A reader that takes nothing for
-// StalledWriteLimit makes the write fail rather than hold the caller for ever. A pipe
-// frees room only a page at a time, so a slow reader may leave no room for longer than
-// that while it reads: in a FIFO, fewer bytes waiting counts as progress too.
-void WriteStream(int fd, TImageBytes bytes, const std::string& path, bool fifo)
-{
-    auto deadline = std::chrono::steady_clock::now() + StalledWriteLimit;
-    int queued = -1; // not known since the last write
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written > 0) {
-            bytes = bytes.subspan(static_cast<std::size_t>(written));
-            deadline = std::chrono::steady_clock::now() + StalledWriteLimit;
-            queued = -1;
-            continue;
-        }
-        if (written < 0 && errno != EAGAIN && errno != EINTR) {
-            FailWriting(path, errno);
-        }
-        if (fifo) {
-            const int nowQueued = QueuedBytes(fd);
-            if (nowQueued >= 0 && queued >= 0 && nowQueued < queued) {
-                deadline = std::chrono::steady_clock::now() + StalledWriteLimit;
-            }
-            queued = nowQueued;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            throw EFileError(CannotWriteMessage(path, Reason::ReaderNotReading));
-        }
-        pollfd waiting{fd, POLLOUT, 0};
-        ::poll(&waiting, 1,
-               static_cast<int>(fifo && queued >= 0 ? std::min(left, QueueCheckInterval).count()
-                                                    : left.count()));
-    }
-}
-
-// The umask cannot be read without setting it; it is put back at once.
-mode_t CurrentUmask()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
-
 // Whether `place` names a socket, which cannot be opened as a file.
 bool IsSocket(const TPlace& place)
 {
     struct stat status { };
     return ::fstatat(place.folder.Get(), place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0
             && S_ISSOCK(status.st_mode);
-}
-
-// Whether `folder`, a descriptor opened with O_PATH, has a default ACL. It is asked
-// through /proc, since no call takes such a descriptor; without /proc, it has none.
-bool HasDefaultAcl(int folder)
-{
-    const std::string self = "/proc/self/fd/" + std::to_string(folder);
-    return ::getxattr(self.c_str(), "system.posix_acl_default", nullptr, 0) > 0;
-}
-
-// Whether `folder` is append-only (chattr +a): names may be added to it but never taken
-// out, so neither a replacement's temporary name nor a copy's name could go again.
-// statx asks the descriptor held, which needs no right to read the folder; where the
-// kernel or the file system does not answer that way, the folder's flags are read,
-// which needs it. A folder that cannot be asked either way counts as an ordinary one.
-bool IsAppendOnly(int folder)
-{
-    struct statx attributes { };
-    if (::statx(folder, "", AT_EMPTY_PATH, 0, &attributes) == 0
-        && (attributes.stx_attributes_mask & STATX_ATTR_APPEND) != 0) {
-        return (attributes.stx_attributes & STATX_ATTR_APPEND) != 0;
-    }
-    const TFileDescriptor opened(
-            ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
-    int flags = 0;
-    return opened.IsOpen() && ::ioctl(opened.Get(), FS_IOC_GETFLAGS, &flags) == 0
-            && (flags & FS_APPEND_FL) != 0;
 }
 
 // Makes a rename or a new name durable. A folder that cannot be flushed loses nothing
@@ -321,35 +174,6 @@ bool CreateFile(const TPlace& place, TImageBytes bytes, const std::string& path)
     file.File().Close();
     FlushFolder(place.folder.Get());
     return true;
-}
-
-// The extended attributes a replacement takes over: all that the system's own list
-// (/etc/xattr.conf) lets a copy take, but the file capabilities. Those grant privileges
-// to the bytes they were set on; the kernel drops them whenever a file is written, and
-// the new bytes must not have them either.
-int IsAttributeCopied(const char* name, struct error_context* context)
-{
-    return std::string_view(name) != "security.capability"
-            && ::attr_copy_check_permissions(name, context) != 0;
-}
-
-// Gives `to` the access rights (ACL included), extended attributes, owner and group of
-// `from`, with the libraries made for it. Returns false where any of them cannot be.
-bool CopyRights(int from, const struct stat& old, int to, const std::string& path)
-{
-    // The owner first: changing it clears the set-id bits.
-    if (::fchown(to, old.st_uid, old.st_gid) != 0) {
-        return false;
-    }
-    if (::attr_copy_fd(path.c_str(), from, path.c_str(), to, IsAttributeCopied, nullptr) != 0) {
-        return false;
-    }
-    if (::perm_copy_fd(path.c_str(), from, path.c_str(), to, nullptr) != 0) {
-        return false;
-    }
-    // An ACL carries no set-id or sticky bit. Once an ACL is set, the group bits stand
-    // for its mask, which the old file's group bits are too.
-    return ::fchmod(to, old.st_mode & 07777) == 0;
 }
 
 // Writes a complete new file beside the old one and renames it over it, so the old
@@ -418,36 +242,6 @@ void TakeTurn(int file, const std::string& path)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
-
-// Holds back, once Hold() is called and until this goes, the signals that end a program
-// but may wait: the copy of a file's old content then never stays behind because of
-// them, only SIGKILL can leave it. One that came meanwhile is delivered at the end.
-class THeldSignals {
-public:
-    THeldSignals() = default;
-    THeldSignals(const THeldSignals&) = delete;
-    THeldSignals& operator=(const THeldSignals&) = delete;
-    ~THeldSignals()
-    {
-        if (held_) {
-            ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
-        }
-    }
-
-    void Hold()
-    {
-        sigset_t ending;
-        sigemptyset(&ending);
-        for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
-            sigaddset(&ending, signal);
-        }
-        held_ = ::pthread_sigmask(SIG_BLOCK, &ending, &before_) == 0;
-    }
-
-private:
-    sigset_t before_{};
-    bool held_ = false;
-};
 
 // Writes into the old file itself: it keeps its other names, its owner, its rights.
 // The new size is reserved and the old content copied first, so that a failure half

@@ -1,5 +1,6 @@
 #include "SystemErrorText.h"
 
+#include "ConvertErrors.h"
 #include "Messages.h"
 
 #include <cerrno>
@@ -88,4 +89,9 @@ std::string SystemErrorText(int error)
         }
     }
     return UnknownSystemError(error);
+}
+
+void FailWriting(const std::string& path, int error)
+{
+    throw EFileError(CannotWriteMessage(path, SystemErrorText(error)));
 }

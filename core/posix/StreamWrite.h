@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ImageFile.h"
+
+#include <string>
+
+// 0, or the errno of the failing write: writes all of `bytes` at the start of the file
+// `fd`, taking a write that stopped short or was interrupted up again where it stopped.
+int WriteAll(int fd, TImageBytes bytes);
+
+// Writes `bytes` to the FIFO or device `fd`, opened without blocking. A reader that takes
+// nothing for five seconds ends the write rather than holding the caller for ever.
+// Throws EFileError naming `path` and the reason.
+void WriteStream(int fd, TImageBytes bytes, const std::string& path, bool fifo);
