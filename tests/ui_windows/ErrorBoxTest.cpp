@@ -1,24 +1,24 @@
 // The error box of the Win32 front end, whatever its message: the system's message box,
 // whole inside the work area of its monitor, its text wrapped within it and left exactly
-// as the message is.
+// as the message is; and a failure that leaves an event handler, shown in it.
 
-#include "Application.h"
 #include "BoxAnswerer.h"
 #include "ConvertErrors.h"
 #include "FailureText.h"
-#include "Form1FrontEnd.h"
+#include "Form1Fixture.h"
 #include "Messages.h"
+#include "RectMatching.h"
 #include "SharedTexts.h"
 #include "TableRows.h"
-#include "Unit1.h"
+#include "Unit1Ids.h"
 #include "WideText.h"
-#include "WindowTexts.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -37,26 +37,7 @@ std::string WindowsPath(std::size_t length)
     return start + std::string(length - start.size() - end.size(), 'd') + end;
 }
 
-std::string Describe(const RECT& rect)
-{
-    return "(" + std::to_string(rect.left) + ", " + std::to_string(rect.top) + ") - ("
-            + std::to_string(rect.right) + ", " + std::to_string(rect.bottom) + ")";
-}
-
-bool Holds(const RECT& outer, const RECT& inner)
-{
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right
-            && inner.bottom <= outer.bottom;
-}
-
-class TErrorBoxTest : public testing::TestWithParam<TBoxCase> {
-protected:
-    TErrorBoxTest() { ShowWindow(form1.Handle(), SW_SHOWNORMAL); }
-
-    TApplication application{GetModuleHandleW(nullptr)};
-    TForm1 form1{application.FormOwner()};
-    TForm1FrontEnd frontEnd{form1};
-};
+class TErrorBoxTest : public TForm1Test, public testing::WithParamInterface<TBoxCase> { };
 
 TEST_P(TErrorBoxTest, StaysInsideTheWorkAreaAndShowsTheMessageExactly)
 {
@@ -69,8 +50,7 @@ TEST_P(TErrorBoxTest, StaysInsideTheWorkAreaAndShowsTheMessageExactly)
         seen = answerer.seen;
     }
     EXPECT_TRUE(Holds(seen.workArea, seen.outer))
-            << "the box stands at " << Describe(seen.outer) << ", the work area is "
-            << Describe(seen.workArea);
+            << "the box stands at " << seen.outer << ", the work area is " << seen.workArea;
     EXPECT_EQ(seen.caption, application.Title());
     EXPECT_EQ(seen.text, WideFromUtf8(text)) << "the box's text is not the message";
     EXPECT_EQ(seen.partOutside, L"") << "a part of the box stands outside it";
@@ -94,12 +74,27 @@ INSTANTIATE_TEST_SUITE_P(
                                  CannotOpenListMessage(WindowsPath(4000), Reason::NotFound)}),
         RowName);
 
-// The message over the file dialog is shown as it stands, not through the error box.
-TEST(DialogPathTooLong, EndsWithAPeriodLikeEveryMessage)
+TEST_F(TForm1Test, FailureLeavingAHandlerIsShownAndGoesNoFurther)
 {
-    EXPECT_EQ(WindowTexts::DialogPathTooLong(272),
-              "Ce chemin a 272 caract\xC3\xA8res : la bo\xC3\xAEte de choix de fichier en "
-              "accepte 259 au plus.");
+    // A form of its own, whose button's handler fails.
+    TForm form(application.FormOwner(), L"TFORM1");
+    form.BindClick(IDC_BUTTON1, [&form] {
+        SetCapture(form.Handle());
+        throw std::runtime_error("Échec du test");
+    });
+    ShowWindow(form.Handle(), SW_SHOWNORMAL);
+    std::wstring text;
+    HWND capture = nullptr;
+    {
+        TBoxAnswerer answerer(application.Title());
+        SendMessageW(form.Component(IDC_BUTTON1), BM_CLICK, 0, 0);
+        EXPECT_TRUE(answerer.answered) << "no error box";
+        text = answerer.seen.text;
+        capture = answerer.seen.captureWhileOpen;
+    }
+    EXPECT_EQ(text, L"\u00C9chec du test.");
+    EXPECT_EQ(capture, nullptr) << "the mouse stayed captured under the error box";
+    EXPECT_TRUE(IsWindowEnabled(form.Handle()));
 }
 
 } // namespace

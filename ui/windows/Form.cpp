@@ -61,6 +61,32 @@ bool IsPushButton(HWND window)
             && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
 }
 
+// Where a scroll bar's request (SB_LINEUP, SB_PAGEDOWN, a drag of the thumb...) moves the
+// window's content from the bar's present state `info`; ScrollTo keeps it in range.
+int ScrollPositionAfter(WORD request, const SCROLLINFO& info)
+{
+    constexpr int lineStep = 8;
+    switch (request) {
+    case SB_LINEUP:
+        return info.nPos - lineStep;
+    case SB_LINEDOWN:
+        return info.nPos + lineStep;
+    case SB_PAGEUP:
+        return info.nPos - static_cast<int>(info.nPage);
+    case SB_PAGEDOWN:
+        return info.nPos + static_cast<int>(info.nPage);
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        return info.nTrackPos;
+    case SB_TOP:
+        return 0;
+    case SB_BOTTOM:
+        return info.nMax;
+    default:
+        return info.nPos;
+    }
+}
+
 } // namespace
 
 TForm::TForm(const TFormOwner& owner, const wchar_t* templateName)
@@ -294,35 +320,7 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         info.cbSize = sizeof(info);
         info.fMask = SIF_ALL;
         GetScrollInfo(handle_, bar, &info);
-        constexpr int lineStep = 8;
-        int position = info.nPos;
-        switch (LOWORD(wParam)) {
-        case SB_LINEUP:
-            position -= lineStep;
-            break;
-        case SB_LINEDOWN:
-            position += lineStep;
-            break;
-        case SB_PAGEUP:
-            position -= static_cast<int>(info.nPage);
-            break;
-        case SB_PAGEDOWN:
-            position += static_cast<int>(info.nPage);
-            break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION:
-            position = info.nTrackPos;
-            break;
-        case SB_TOP:
-            position = 0;
-            break;
-        case SB_BOTTOM:
-            position = info.nMax;
-            break;
-        default:
-            break;
-        }
-        ScrollTo(bar, position);
+        ScrollTo(bar, ScrollPositionAfter(LOWORD(wParam), info));
         return 0;
     }
     case WM_DESTROY:

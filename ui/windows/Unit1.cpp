@@ -15,14 +15,14 @@ TForm1::TForm1(const TFormOwner& owner)
     , Memo2(Component(IDC_MEMO2))
     , Memo3(Component(IDC_MEMO3))
 {
-    BindClick(IDC_BUTTON1, [this] { Button1Click(Button1); });
+    BindClick(IDC_BUTTON1, [this] { Button1Click(); });
     SetAccessibleName(Memo1, WideFromUtf8(Memo1AccessibleName));
     SetAccessibleName(Memo2, WideFromUtf8(Memo2AccessibleName));
     SetAccessibleName(Memo3, WideFromUtf8(Memo3AccessibleName));
 }
 
 // Converts a value list into a byte image; the steps are the shared conversion command's.
-void TForm1::Button1Click(HWND /*sender*/)
+void TForm1::Button1Click()
 {
     TForm1FrontEnd frontEnd(*this);
     RunConversionCommand(frontEnd);

@@ -16,5 +16,5 @@ public:
     HWND Memo3 = nullptr;
 
 private:
-    void Button1Click(HWND sender);
+    void Button1Click();
 };
