@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Octets needs and that this machine lacks.
-#   scripts/deps.sh build   what building and starting the program needs
-#   scripts/deps.sh test    that, plus what the test suite needs
+#   scripts/deps.sh build     what building and starting the program needs
+#   scripts/deps.sh windows   what building the Windows programs, installer and zip needs
+#                             (see the README's "On Windows"), without the test tools
+#   scripts/deps.sh test      all of both, plus what the test suite needs
 # Nothing is downloaded from anywhere but Debian's archive; a second run with
 # everything present installs nothing and asks apt nothing.
 set -euo pipefail
@@ -21,19 +23,29 @@ test_packages=(
     time python3 util-linux hyperfine make
     dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 libx11-dev
 )
-# The Windows build and its tests: the 32-bit MinGW-w64 compiler for the program as
-# shipped, the 64-bit one and 64-bit Wine for the tests (a kernel without IA-32
-# emulation runs no 32-bit Wine). MAINICON is made with librsvg2-bin and icoutils,
-# the installer with nsis.
+# The Windows programs as shipped: the 32-bit MinGW-w64 compiler; MAINICON is made with
+# librsvg2-bin and icoutils, the installer with nsis.
+windows_packages=(
+    cmake ninja-build
+    g++-mingw-w64-i686-posix
+    librsvg2-bin icoutils nsis
+)
+# Their tests: the 64-bit compiler and 64-bit Wine (a kernel without IA-32 emulation
+# runs no 32-bit Wine).
 windows_test_packages=(
-    g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine64
-    icoutils nsis
+    g++-mingw-w64-x86-64-posix wine wine64
 )
 
-wanted=("${build_packages[@]}")
-if [[ "${1:-build}" == test ]]; then
-    wanted+=("${test_packages[@]}" "${windows_test_packages[@]}")
-fi
+case "${1:-build}" in
+build) wanted=("${build_packages[@]}") ;;
+windows) wanted=("${windows_packages[@]}") ;;
+test) wanted=("${build_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}"
+              "${windows_test_packages[@]}") ;;
+*)
+    echo "usage: scripts/deps.sh [build | windows | test]" >&2
+    exit 64
+    ;;
+esac
 
 missing=()
 for package in "${wanted[@]}"; do
