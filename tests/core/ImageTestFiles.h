@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -70,4 +71,23 @@ inline int WriteDeniedInChild(const std::string& path, bool asNobody)
                 return 2;
             },
             asNobody);
+}
+
+// Writes `values` to `path`: the writer's message when it failed, also printed for the
+// test's output; empty when it wrote.
+inline std::string WhyNotWritten(const std::string& path, const TBytes& values = {4, 5})
+{
+    try {
+        WriteByteImage(path, BufferOf(values), {});
+    } catch (const EFileError& error) {
+        std::cout << error.what() << std::endl;
+        return error.what();
+    }
+    return {};
+}
+
+// Writes `values` to `path`: 0 when written, 1 when it failed (the message is printed).
+inline int WriteOrSay(const std::string& path, const TBytes& values = {4, 5})
+{
+    return WhyNotWritten(path, values).empty() ? 0 : 1;
 }

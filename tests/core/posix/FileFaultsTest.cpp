@@ -476,13 +476,7 @@ TEST(WritingImageSafely, WritableFileInReadOnlyMountIsWrittenInPlace)
             return 10;
         }
         ::setenv("TMPDIR", temporary.c_str(), 1);
-        try {
-            WriteByteImage(path, BufferOf({4, 5}), {});
-        } catch (const EFileError& error) {
-            std::cout << error.what() << std::endl;
-            return 1;
-        }
-        return 0;
+        return WriteOrSay(path);
     });
     if (result == 10) {
         GTEST_SKIP() << "cannot mount here";
@@ -556,13 +550,7 @@ TEST_P(TAppendOnlyFolder, IsWrittenWithNothingLeft)
     const int result = RunInChild(
             [&] {
                 ::setenv("TMPDIR", temporary.c_str(), 1);
-                try {
-                    WriteByteImage(path, BufferOf({4, 5}), {});
-                } catch (const EFileError& error) {
-                    std::cout << error.what() << std::endl;
-                    return 1;
-                }
-                return 0;
+                return WriteOrSay(path);
             },
             asNobody);
     EXPECT_EQ(result, 0);
@@ -689,16 +677,11 @@ TEST_P(TTakenCopyNames, AreDrawnAgain)
                                EEXIST, row.takenNames)) {
             return 10;
         }
-        try {
-            WriteByteImage(path, BufferOf({4, 5}), {});
-        } catch (const EFileError& error) {
-            std::cout << error.what() << std::endl;
-            return std::string(error.what())
-                            == "Impossible d'écrire le fichier « " + path + " » : " + row.reason
-                    ? 0
-                    : 1;
+        const std::string said = WhyNotWritten(path);
+        if (said.empty()) {
+            return row.reason.empty() ? 0 : 2;
         }
-        return row.reason.empty() ? 0 : 2;
+        return said == "Impossible d'écrire le fichier « " + path + " » : " + row.reason ? 0 : 1;
     });
     if (result == 10) {
         GTEST_SKIP() << "no seccomp filter here";
@@ -809,18 +792,6 @@ int ExitStatusOf(pid_t child)
 {
     int status = 0;
     return ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Writes `values` to `path`: 0 when written, 1 when it failed (the message is printed).
-int WriteOrSay(const std::string& path, const TBytes& values)
-{
-    try {
-        WriteByteImage(path, BufferOf(values), {});
-    } catch (const EFileError& error) {
-        std::cout << error.what() << std::endl;
-        return 1;
-    }
-    return 0;
 }
 
 // Two programs writing one hard-linked file in place take turns: a first writer that
@@ -935,17 +906,15 @@ TEST(WritingImageSafely, WriterWhoseTurnDoesNotComeSaysSo)
         GTEST_SKIP() << "no file locks here: " << std::strerror(errno);
     }
     const int result = RunInChild([&] {
-        try {
-            WriteByteImage(path, BufferOf({4, 5}), {});
-        } catch (const EFileError& error) {
-            std::cout << error.what() << std::endl;
-            return std::string(error.what())
-                            == "Impossible d'écrire le fichier « " + path
-                                    + " » : le fichier est utilisé par un autre programme"
-                    ? 0
-                    : 1;
+        const std::string said = WhyNotWritten(path);
+        if (said.empty()) {
+            return 2;
         }
-        return 2;
+        return said
+                        == "Impossible d'écrire le fichier « " + path
+                                + " » : le fichier est utilisé par un autre programme"
+                ? 0
+                : 1;
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadFileBytes(path), old);

@@ -140,17 +140,7 @@ TEST_P(TWrittenByNobody, KeepsOwnerAndRights)
     TTempFolder folder;
     const std::string path = row.prepare(folder);
     ASSERT_EQ(::chmod(path.c_str(), row.mode), 0);
-    const int result = RunInChild(
-            [&] {
-                try {
-                    WriteByteImage(path, BufferOf({4, 5}), {});
-                } catch (const EFileError& error) {
-                    std::cout << error.what() << std::endl;
-                    return 1;
-                }
-                return 0;
-            },
-            true);
+    const int result = RunInChild([&] { return WriteOrSay(path); }, true);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadFileBytes(path), (TBytes{4, 5}));
     struct stat status { };
