@@ -56,6 +56,16 @@ inline std::string OldImageIn(const TTempFolder& folder, const std::string& subf
     return path;
 }
 
+// image.bin in `folder`, holding `old`, with a second name beside it (other-name.bin): a
+// file the writer must write in place, copying its old content first.
+inline std::string HardLinkedImage(const TTempFolder& folder, const TBytes& old)
+{
+    const auto path = folder / "image.bin";
+    WriteFileBytes(path, old);
+    std::filesystem::create_hard_link(path, folder / "other-name.bin");
+    return path;
+}
+
 // Writes the image 04 05 to `path` in a child process, as user nobody with `asNobody`:
 // 0 when the writer refused with "accès refusé", 1 when it failed otherwise, 2 when it
 // wrote, -1 when the child died. Needs ChildProcesses.

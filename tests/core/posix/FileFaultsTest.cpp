@@ -325,10 +325,8 @@ class TFewDescriptors : public testing::TestWithParam<TDescriptorsLeft> { };
 TEST_P(TFewDescriptors, NeverLoseTheOldContent)
 {
     TTempFolder folder;
-    const auto path = folder / "image.bin";
     const TBytes old = BytesOf(std::string(3000, 'o'));
-    WriteFileBytes(path, old);
-    fs::create_hard_link(path, folder / "other-name.bin");
+    const auto path = HardLinkedImage(folder, old);
     enum : int { OldKept = 0, CopyNamed = 1, Written = 2, Lost = 3, WrongCopy = 4 };
     const int result = RunInChild([&] {
         if (!FailSystemCalls({SYS_ftruncate}, EIO) || !LeaveFreeDescriptors(GetParam().count)) {
@@ -667,10 +665,8 @@ TEST_P(TTakenCopyNames, AreDrawnAgain)
 {
     const auto& row = GetParam();
     TTempFolder folder;
-    const auto path = folder / "image.bin";
     const TBytes old = BytesOf(std::string(3000, 'o'));
-    WriteFileBytes(path, old);
-    fs::create_hard_link(path, folder / "other-name.bin");
+    const auto path = HardLinkedImage(folder, old);
     const int result = RunInChild([&] {
         if ((!row.unnamedFiles && !FailUnnamedFiles(EOPNOTSUPP))
             || !FailFirstCalls({SYS_link, SYS_linkat, SYS_rename, SYS_renameat, SYS_renameat2},
@@ -800,9 +796,7 @@ int ExitStatusOf(pid_t child)
 TEST(WritingImageSafely, FailingWriterDoesNotUndoAnotherOnesSuccess)
 {
     TTempFolder folder;
-    const auto path = folder / "image.bin";
-    WriteFileBytes(path, BytesOf(std::string(3000, 'o')));
-    fs::create_hard_link(path, folder / "other-name.bin");
+    const auto path = HardLinkedImage(folder, BytesOf(std::string(3000, 'o')));
     const auto held = folder / "first-held";
     const auto go = folder / "go";
     const pid_t first = StartInChild([&] {
@@ -850,9 +844,7 @@ TEST(WritingImageSafely, FailingWriterDoesNotUndoAnotherOnesSuccess)
 TEST(WritingImageSafely, WriterCopiesTheFileAsItsTurnFindsIt)
 {
     TTempFolder folder;
-    const auto path = folder / "image.bin";
-    WriteFileBytes(path, BytesOf(std::string(3000, 'o')));
-    fs::create_hard_link(path, folder / "other-name.bin");
+    const auto path = HardLinkedImage(folder, BytesOf(std::string(3000, 'o')));
     // Another writer in the middle of its turn.
     TTestDescriptor other(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
     struct flock whole { };
@@ -893,10 +885,8 @@ TEST(WritingImageSafely, WriterCopiesTheFileAsItsTurnFindsIt)
 TEST(WritingImageSafely, WriterWhoseTurnDoesNotComeSaysSo)
 {
     TTempFolder folder;
-    const auto path = folder / "image.bin";
     const TBytes old = BytesOf(std::string(3000, 'o'));
-    WriteFileBytes(path, old);
-    fs::create_hard_link(path, folder / "other-name.bin");
+    const auto path = HardLinkedImage(folder, old);
     // What another writer in the middle of its turn holds.
     const TTestDescriptor other(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
     struct flock whole { };
