@@ -47,8 +47,8 @@ void ReadByteImage(const std::filesystem::path& path, TValueBuffer& buffer)
         // The size said is the file's now; one that shrank meanwhile is only known to
         // have had more.
         const std::int64_t size = file.Size();
-        throw ETooManyValues(ImageTooLargeMessage(
-                path, size > MaxValues ? std::optional(size) : std::nullopt));
+        throw ETooManyValues(
+                ImageTooLargeMessage(path, size > MaxValues ? std::optional(size) : std::nullopt));
     }
 }
 
