@@ -52,11 +52,14 @@ TCommandLine ReadCommandLine(std::span<const std::filesystem::path> arguments)
 {
     std::vector<std::filesystem::path> operands;
     bool optionsEnded = false;
+    bool toList = false;
     for (const std::filesystem::path& argument : arguments) {
         if (optionsEnded || !IsOption(argument)) {
             operands.push_back(argument);
         } else if (argument == "--") {
             optionsEnded = true;
+        } else if (argument == "-r" || NamesOption(argument, "--to-list")) {
+            toList = true;
         } else if (NamesOption(argument, "--help")) {
             return {TCommandLine::TAction::Help, {}, {}, {}};
         } else if (NamesOption(argument, "--version")) {
@@ -64,6 +67,18 @@ TCommandLine ReadCommandLine(std::span<const std::filesystem::path> arguments)
         } else {
             return UsageError(UnknownOptionMessage(Shown(argument)));
         }
+    }
+    if (toList) {
+        if (operands.empty()) {
+            return UsageError(MissingImageToReadMessage());
+        }
+        if (operands.size() > 2) {
+            return UsageError(ExtraOperandMessage(Shown(operands[2])));
+        }
+        return {TCommandLine::TAction::ToList,
+                operands.size() == 2 ? operands[1] : StandardStreamName,
+                operands[0],
+                {}};
     }
     if (operands.empty()) {
         return UsageError(MissingOperandsMessage());

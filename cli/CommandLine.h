@@ -8,16 +8,19 @@
 // options and operands in any order, "--" ending the options, "-" an operand, and a long
 // option abbreviated as long as it stays unambiguous ("--vers").
 struct TCommandLine {
-    enum class TAction { Convert, Help, Version, UsageError };
+    enum class TAction { Convert, ToList, Help, Version, UsageError };
 
     TAction action = TAction::UsageError;
-    std::filesystem::path list;  // for Convert; "-" is standard input
-    std::filesystem::path image; // for Convert; "-" is standard output
-    std::string usageError;      // for UsageError, the message
+    // For Convert and ToList: what is read and what is written; "-" is standard input for
+    // the one read, standard output for the one written.
+    std::filesystem::path list;
+    std::filesystem::path image;
+    std::string usageError; // for UsageError, the message
 };
 
-// Reads `arguments`, the program's name left out. The first of --help and --version
-// wins, unless an unknown option stands before it.
+// Reads `arguments`, the program's name left out. --to-list (or -r) anywhere asks for
+// ToList: the image, then the list, which is standard output when left out. The first of --help and
+// --version wins, unless an unknown option stands before it.
 TCommandLine ReadCommandLine(std::span<const std::filesystem::path> arguments);
 
 // The name under which "-" stands for a standard stream.

@@ -15,8 +15,12 @@ std::string HelpText()
 {
     const std::string maxValues = std::to_string(MaxValues);
     return "Utilisation : octets-convert LISTE IMAGE\n"
+           "        ou : octets-convert --to-list IMAGE [LISTE]\n"
            "Convertit la liste de valeurs LISTE, des entiers écrits en texte, en image\n"
-           "d'octets IMAGE : un octet par valeur, dans l'ordre, et rien d'autre.\n"
+           "d'octets IMAGE : un octet par valeur, dans l'ordre, et rien d'autre. Avec\n"
+           "--to-list, relit l'image IMAGE en liste de valeurs LISTE : une valeur décimale\n"
+           "de 0 à 255 par ligne, que « octets-convert LISTE IMAGE » reconvertit en la\n"
+           "même image.\n"
            "\n"
            "Les valeurs sont des entiers décimaux, de -2147483647 à 2147483647, ou\n"
            "hexadécimaux précédés de « $ », de $0 à $FFFFFFFF, séparés par une espace, des\n"
@@ -29,15 +33,25 @@ std::string HelpText()
               "IMAGE, l'image est écrite sur la sortie standard, sauf si c'est un terminal.\n"
               "Un fichier IMAGE qui existe n'est remplacé que par une image complète : en cas\n"
               "d'erreur, il garde son ancien contenu.\n"
+              "Avec --to-list, « - » pour IMAGE lit l'image sur l'entrée standard ; « - » ou\n"
+              "rien pour LISTE écrit la liste sur la sortie standard, terminal compris. Une\n"
+              "LISTE qui existe est remplacée de même ; une image de plus de "
+            + maxValues
+            + " octets est\n"
+              "refusée.\n"
               "\n"
+              "  -r, --to-list  relit l'image IMAGE en liste de valeurs LISTE\n"
               "      --help     affiche cette aide et termine\n"
               "      --version  affiche la version et termine\n"
               "\n"
               "Rien n'est affiché en cas de succès. État de sortie :\n"
-              "  0   l'image est écrite\n"
+              "  0   l'image, ou la liste, est écrite\n"
               "  1   la liste n'est pas correcte (une valeur mal formée, plus de "
             + maxValues
-            + " valeurs)\n"
+            + " valeurs),\n"
+              "      ou l'image a plus de "
+            + maxValues
+            + " octets\n"
               "  2   un fichier ne peut être lu ou écrit\n"
               "  64  la ligne de commande n'est pas correcte\n";
 }
@@ -69,6 +83,11 @@ std::string MissingOperandsMessage()
 std::string MissingImageMessage(std::string_view shownList)
 {
     return "il manque l'IMAGE après " + Quoted(shownList);
+}
+
+std::string MissingImageToReadMessage()
+{
+    return "il manque l'IMAGE à relire";
 }
 
 std::string ExtraOperandMessage(std::string_view shownOperand)

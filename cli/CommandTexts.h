@@ -24,6 +24,7 @@ std::string TryHelpText();
 std::string UnknownOptionMessage(std::string_view shownOption);
 std::string MissingOperandsMessage();
 std::string MissingImageMessage(std::string_view shownList);
+std::string MissingImageToReadMessage();
 std::string ExtraOperandMessage(std::string_view shownOperand);
 
 // Why "-" cannot be used: reasons that end the core's file messages.

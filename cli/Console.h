@@ -16,3 +16,6 @@ bool IsTerminal(TStandardStream stream);
 // Writes `text`, UTF-8, to standard output or standard error, as a terminal there shows
 // it; false when it could not be written.
 bool WriteText(TStandardStream stream, std::string_view text);
+
+// The line ending of this platform's text files: LF, or CR LF on Windows.
+std::string_view TextLineEnd();

@@ -6,6 +6,7 @@
 #include "Console.h"
 #include "ConvertErrors.h"
 #include "ExitStatus.h"
+#include "ImageToList.h"
 #include "Messages.h"
 #include "StandardStreams.h"
 #include "ValueList.h"
@@ -31,6 +32,16 @@ int Fail(TExitStatus status, const std::string& message)
 // closed standard output or left it on the terminal learns it without typing a list.
 std::optional<std::string> StreamProblem(const TCommandLine& line)
 {
+    if (line.action == TCommandLine::TAction::ToList) {
+        // A list is text: a terminal shows it well.
+        if (line.image == StandardStreamName && !IsStreamOpen(TStandardStream::Input)) {
+            return CannotOpenImageMessage(line.image, StreamReason::InputNotOpen);
+        }
+        if (line.list == StandardStreamName && !IsStreamOpen(TStandardStream::Output)) {
+            return CannotWriteMessage(line.list, StreamReason::OutputNotOpen);
+        }
+        return std::nullopt;
+    }
     if (line.list == StandardStreamName && !IsStreamOpen(TStandardStream::Input)) {
         return CannotOpenListMessage(line.list, StreamReason::InputNotOpen);
     }
@@ -60,6 +71,22 @@ void Convert(const TCommandLine& line)
     }
 }
 
+// The image is read whole before the list is written, so the list may replace it.
+void ConvertToList(const TCommandLine& line)
+{
+    TValueBuffer buffer;
+    if (line.image == StandardStreamName) {
+        ReadByteImageFromStandardInput(line.image, buffer);
+    } else {
+        ReadByteImage(line.image, buffer);
+    }
+    if (line.list == StandardStreamName) {
+        WriteValueListToStandardOutput(line.list, buffer, TextLineEnd());
+    } else {
+        WriteValueList(line.list, buffer, TextLineEnd());
+    }
+}
+
 int Answer(const std::string& text)
 {
     return Status(WriteText(TStandardStream::Output, text) ? TExitStatus::Success
@@ -79,13 +106,18 @@ int RunConvertCommand(std::span<const std::filesystem::path> arguments)
     case TCommandLine::TAction::UsageError:
         return Fail(TExitStatus::Usage, line.usageError + "\n" + TryHelpText());
     case TCommandLine::TAction::Convert:
+    case TCommandLine::TAction::ToList:
         break;
     }
     if (const auto problem = StreamProblem(line)) {
         return Fail(TExitStatus::FileError, *problem);
     }
     try {
-        Convert(line);
+        if (line.action == TCommandLine::TAction::ToList) {
+            ConvertToList(line);
+        } else {
+            Convert(line);
+        }
     } catch (const EConvertError& error) {
         return Fail(TExitStatus::WrongList, error.what());
     } catch (const ETooManyValues& error) {

@@ -42,6 +42,16 @@ std::string CannotReadListMessage(const std::filesystem::path& path, std::string
     return FileMessage("Impossible de lire la liste de valeurs", path, reason);
 }
 
+std::string CannotOpenImageMessage(const std::filesystem::path& path, std::string_view reason)
+{
+    return FileMessage("Impossible d'ouvrir l'image", path, reason);
+}
+
+std::string CannotReadImageMessage(const std::filesystem::path& path, std::string_view reason)
+{
+    return FileMessage("Impossible de lire l'image", path, reason);
+}
+
 std::string CannotWriteMessage(const std::filesystem::path& path, std::string_view reason)
 {
     return FileMessage("Impossible d'écrire le fichier", path, reason);
@@ -76,4 +86,13 @@ std::string TooManyValuesMessage(const std::filesystem::path& path)
 {
     return "La liste de valeurs " + Quoted(path) + " contient plus de " + std::to_string(MaxValues)
             + " valeurs";
+}
+
+std::string ImageTooLargeMessage(const std::filesystem::path& path,
+                                 std::optional<std::int64_t> size)
+{
+    const std::string maxValues = std::to_string(MaxValues);
+    return "L'image " + Quoted(path) + " fait "
+            + (size ? std::to_string(*size) : "plus de " + maxValues)
+            + " octets : une liste de valeurs en contient au plus " + maxValues;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,9 @@ inline constexpr std::string_view KeyMissing = "le fichier est chiffré et sa cl
 inline constexpr std::string_view NoMedium = "aucun support dans le lecteur";
 } // namespace Reason
 
+// A message of a file that could not be opened or read, from its path and the reason.
+using TFileMessage = std::string (*)(const std::filesystem::path& path, std::string_view reason);
+
 // "erreur système <code>", for an error code that has no reason of its own.
 std::string UnknownSystemError(std::int64_t code);
 
@@ -63,6 +67,12 @@ std::string CannotOpenListMessage(const std::filesystem::path& path, std::string
 
 // "Impossible de lire la liste de valeurs « <path> » : <reason>".
 std::string CannotReadListMessage(const std::filesystem::path& path, std::string_view reason);
+
+// "Impossible d'ouvrir l'image « <path> » : <reason>".
+std::string CannotOpenImageMessage(const std::filesystem::path& path, std::string_view reason);
+
+// "Impossible de lire l'image « <path> » : <reason>".
+std::string CannotReadImageMessage(const std::filesystem::path& path, std::string_view reason);
 
 // "Impossible d'écrire le fichier « <path> » : <reason>".
 std::string CannotWriteMessage(const std::filesystem::path& path, std::string_view reason);
@@ -90,3 +100,8 @@ std::string CutOffNote(std::uint64_t count);
 
 // "La liste de valeurs « <path> » contient plus de 5000 valeurs".
 std::string TooManyValuesMessage(const std::filesystem::path& path);
+
+// "L'image « <path> » fait <size> octets : une liste de valeurs en contient au plus 5000",
+// or "... fait plus de 5000 octets ..." where the size is not known (a pipe).
+std::string ImageTooLargeMessage(const std::filesystem::path& path,
+                                 std::optional<std::int64_t> size);

@@ -1,18 +1,27 @@
 #pragma once
 
+#include "Messages.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <span>
 
+// What the messages of a failure to open or read a TValueListFile call it.
+struct TReadFileMessages {
+    TFileMessage cannotOpen = CannotOpenListMessage;
+    TFileMessage cannotRead = CannotReadListMessage;
+};
+
 // The value list's file as this platform opens and reads it; each platform has its own,
-// under posix/ or windows/. The file is closed on every path.
+// under posix/ or windows/. The file is closed on every path. A byte image read back as
+// a list is opened the same way, with messages that call it an image.
 class TValueListFile {
 public:
     // Opens the file for reading only, never waiting on a FIFO, pipe or device, and
     // refuses anything that is not a regular disk file. Throws EFileError (cannot open,
     // naming `path` and why). Keeps `path` for the messages of later read errors.
-    explicit TValueListFile(std::filesystem::path path);
+    explicit TValueListFile(std::filesystem::path path, TReadFileMessages messages = {});
     TValueListFile(const TValueListFile&) = delete;
     TValueListFile& operator=(const TValueListFile&) = delete;
     ~TValueListFile();
@@ -28,5 +37,6 @@ private:
     struct TNative;
 
     const std::filesystem::path path_;
+    const TReadFileMessages messages_;
     std::unique_ptr<TNative> native_;
 };

@@ -51,3 +51,8 @@ bool WriteText(TStandardStream stream, std::string_view text)
     }
     return true;
 }
+
+std::string_view TextLineEnd()
+{
+    return "\n";
+}

@@ -72,3 +72,8 @@ bool WriteText(TStandardStream stream, std::string_view text)
     }
     return true;
 }
+
+std::string_view TextLineEnd()
+{
+    return "\r\n";
+}

@@ -15,8 +15,9 @@ struct TValueListFile::TNative {
     TFileDescriptor file;
 };
 
-TValueListFile::TValueListFile(std::filesystem::path path)
+TValueListFile::TValueListFile(std::filesystem::path path, TReadFileMessages messages)
     : path_(std::move(path))
+    , messages_(messages)
     , native_(std::make_unique<TNative>())
 {
     TFileDescriptor& file = native_->file;
@@ -24,21 +25,21 @@ TValueListFile::TValueListFile(std::filesystem::path path)
     if (!file.IsOpen()) {
         // ENXIO here means a socket, or a device whose hardware is missing: neither is a
         // list, whatever the code says of the writing side.
-        throw EFileError(CannotOpenListMessage(path_,
-                                               errno == ENXIO ? std::string(Reason::NotARegularFile)
-                                                              : SystemErrorText(errno)));
+        throw EFileError(messages_.cannotOpen(path_,
+                                              errno == ENXIO ? std::string(Reason::NotARegularFile)
+                                                             : SystemErrorText(errno)));
     }
     // The opened descriptor is checked, not the path, so nothing can be swapped in
     // between; O_NONBLOCK kept a FIFO from holding the open until a writer came.
     struct stat status { };
     if (::fstat(file.Get(), &status) != 0) {
-        throw EFileError(CannotOpenListMessage(path_, SystemErrorText(errno)));
+        throw EFileError(messages_.cannotOpen(path_, SystemErrorText(errno)));
     }
     if (S_ISDIR(status.st_mode)) {
-        throw EFileError(CannotOpenListMessage(path_, Reason::IsAFolder));
+        throw EFileError(messages_.cannotOpen(path_, Reason::IsAFolder));
     }
     if (!S_ISREG(status.st_mode)) {
-        throw EFileError(CannotOpenListMessage(path_, Reason::NotARegularFile));
+        throw EFileError(messages_.cannotOpen(path_, Reason::NotARegularFile));
     }
 }
 
@@ -48,7 +49,7 @@ std::int64_t TValueListFile::Size()
 {
     struct stat status { };
     if (::fstat(native_->file.Get(), &status) != 0) {
-        throw EFileError(CannotReadListMessage(path_, SystemErrorText(errno)));
+        throw EFileError(messages_.cannotRead(path_, SystemErrorText(errno)));
     }
     return status.st_size;
 }
@@ -61,7 +62,7 @@ std::size_t TValueListFile::Read(std::span<std::uint8_t> into)
             return static_cast<std::size_t>(count);
         }
         if (errno != EINTR) {
-            throw EFileError(CannotReadListMessage(path_, SystemErrorText(errno)));
+            throw EFileError(messages_.cannotRead(path_, SystemErrorText(errno)));
         }
     }
 }

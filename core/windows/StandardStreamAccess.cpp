@@ -17,7 +17,8 @@ bool IsClosedPipe(DWORD error)
 
 } // namespace
 
-std::size_t ReadStandardInput(std::span<std::uint8_t> into, const std::filesystem::path& name)
+std::size_t ReadStandardInput(std::span<std::uint8_t> into, const std::filesystem::path& name,
+                              TFileMessage cannotRead)
 {
     const auto wanted = static_cast<DWORD>(std::min<std::size_t>(into.size(), MAXDWORD));
     DWORD count = 0;
@@ -27,7 +28,7 @@ std::size_t ReadStandardInput(std::span<std::uint8_t> into, const std::filesyste
         if (IsClosedPipe(error)) {
             return 0;
         }
-        throw EFileError(CannotReadListMessage(name, WindowsErrorText(error)));
+        throw EFileError(cannotRead(name, WindowsErrorText(error)));
     }
     return count;
 }

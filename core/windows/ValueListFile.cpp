@@ -13,14 +13,15 @@ struct TValueListFile::TNative {
     TFileHandle file;
 };
 
-TValueListFile::TValueListFile(std::filesystem::path path)
+TValueListFile::TValueListFile(std::filesystem::path path, TReadFileMessages messages)
     : path_(std::move(path))
+    , messages_(messages)
     , native_(std::make_unique<TNative>())
 {
     const std::wstring fullPath = FullPath(path_);
     // NUL, CON, COM1 and the like are refused unopened: opening some of them could wait.
     if (IsDeviceName(fullPath)) {
-        throw EFileError(CannotOpenListMessage(path_, Reason::NotARegularFile));
+        throw EFileError(messages_.cannotOpen(path_, Reason::NotARegularFile));
     }
     const std::wstring name = Win32Name(fullPath);
     // Read access only, so a read-only list is read. Other programs may read the list
@@ -30,11 +31,11 @@ TValueListFile::TValueListFile(std::filesystem::path path)
     file = TFileHandle(::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                      OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.IsOpen()) {
-        throw EFileError(CannotOpenListMessage(path_, OpenErrorText(name, ::GetLastError())));
+        throw EFileError(messages_.cannotOpen(path_, OpenErrorText(name, ::GetLastError())));
     }
     // The opened handle is checked, not the path, so nothing can be swapped in between.
     if (::GetFileType(file.Get()) != FILE_TYPE_DISK) {
-        throw EFileError(CannotOpenListMessage(path_, Reason::NotARegularFile));
+        throw EFileError(messages_.cannotOpen(path_, Reason::NotARegularFile));
     }
 }
 
@@ -44,7 +45,7 @@ std::int64_t TValueListFile::Size()
 {
     LARGE_INTEGER size{};
     if (::GetFileSizeEx(native_->file.Get(), &size) == 0) {
-        throw EFileError(CannotReadListMessage(path_, WindowsErrorText(::GetLastError())));
+        throw EFileError(messages_.cannotRead(path_, WindowsErrorText(::GetLastError())));
     }
     return size.QuadPart;
 }
@@ -54,7 +55,7 @@ std::size_t TValueListFile::Read(std::span<std::uint8_t> into)
     const auto wanted = static_cast<DWORD>(std::min<std::size_t>(into.size(), MAXDWORD));
     DWORD count = 0;
     if (::ReadFile(native_->file.Get(), into.data(), wanted, &count, nullptr) == 0) {
-        throw EFileError(CannotReadListMessage(path_, WindowsErrorText(::GetLastError())));
+        throw EFileError(messages_.cannotRead(path_, WindowsErrorText(::GetLastError())));
     }
     return count;
 }

@@ -10,6 +10,7 @@ environment of the test's own.
 
 import dataclasses
 import os
+import random
 import shutil
 import signal
 import subprocess
@@ -24,20 +25,47 @@ LIST = b"10 20 30\n300 -1\r\n$ff\t$1FF\n"
 IMAGE = bytes([10, 20, 30, 44, 255, 255, 255])
 OLD_IMAGE = b"old content, kept"
 TOO_MANY = b"1\n" * 5001
+FULL_IMAGE = bytes(index * 7 % 256 for index in range(5000))
+OLD_LIST = b"1\n2\n"
+
+# How many random images go to a list and back, and the seed they come from.
+ROUND_TRIPS = 300
+ROUND_TRIP_SEED = 27
 
 # Windows starts a program without a stream with no handle for it; Wine gives a
 # descriptor closed by its caller a handle that only fails when it is used.
 WINE_CLOSED = "Wine gives a closed descriptor a handle that fails when used"
 
+# The line ending of the platform's text files, which --to-list writes.
+LINE_ENDS = {"linux": b"\n", "wine": b"\r\n"}
+
 # Windows cannot make a folder a program's standard input; Wine hands a Linux one over
 # as a handle whose reads fail with ERROR_INVALID_FUNCTION, which says nothing of folders.
 WINE_FOLDER = "Wine's handle for a folder fails with a code that names no folder"
+
+TOO_LARGE_TAIL = " octets : une liste de valeurs en contient au plus 5000"
+
+HELP_START = ("Utilisation : octets-convert LISTE IMAGE\n"
+              "        ou : octets-convert --to-list IMAGE [LISTE]\n")
 
 USAGE_TAIL = "Saisissez « octets-convert --help » pour plus d'informations.\n"
 
 
 def error(message):
     return f"octets-convert: {message}\n"
+
+
+@dataclasses.dataclass(frozen=True)
+class TListText:
+    """The value list that --to-list writes for `image`: one decimal value per line, with
+    the line ending of the platform's text files."""
+    image: bytes
+
+    def __repr__(self):
+        return f"the list of an image of {len(self.image)} bytes"
+
+    def bytes(self, line_end):
+        return b"".join(b"%d" % value + line_end for value in self.image)
 
 
 @dataclasses.dataclass
@@ -54,8 +82,11 @@ class TRow:
     after: dict = dataclasses.field(default_factory=dict)  # name -> bytes, or None for absent
     stdout_starts: str = None    # instead of stdout_bytes, for --help and --version
     linux_only: str = None       # why Wine cannot run the row
+    wine_only: str = None        # why Linux cannot run the row
     wine_message: str = None     # why Wine's message differs: only the status and the
                                  # start of the message are checked there
+    modes: dict = dataclasses.field(default_factory=dict)  # name -> permission bits
+    round_trips: int = 0         # random images to a list and back, instead of the above
 
 
 ROWS = [
@@ -150,9 +181,74 @@ ROWS = [
          after={"image.bin": None}),
     TRow("a short option", ["-f", "list.txt", "image.bin"], {"list.txt": LIST}, status=64,
          stderr=error("option inconnue « -f »") + USAGE_TAIL),
-    TRow("--help", ["--help"], stdout_starts="Utilisation : octets-convert LISTE IMAGE\n"),
+    TRow("an image back to a list", ["-r", "image.bin", "list.txt"], {"image.bin": IMAGE},
+         after={"list.txt": TListText(IMAGE)}),
+    TRow("an existing list is replaced", ["--to-list", "image.bin", "list.txt"],
+         {"image.bin": IMAGE, "list.txt": OLD_LIST}, after={"list.txt": TListText(IMAGE)}),
+    TRow("the list on standard output when left out", ["--to-list", "image.bin"],
+         {"image.bin": IMAGE}, stdout_bytes=TListText(IMAGE)),
+    TRow("the list over its own image", ["-r", "image.bin", "image.bin"], {"image.bin": IMAGE},
+         after={"image.bin": TListText(IMAGE)}),
+    TRow("an empty image gives an empty list", ["-r", "image.bin", "list.txt"],
+         {"image.bin": b""}, after={"list.txt": b""}),
+    TRow("an image of 5000 bytes", ["-r", "image.bin", "list.txt"], {"image.bin": FULL_IMAGE},
+         after={"list.txt": TListText(FULL_IMAGE)}),
+    TRow("an image of 5001 bytes is refused", ["-r", "image.bin", "list.txt"],
+         {"image.bin": FULL_IMAGE + b"\0", "list.txt": OLD_LIST}, status=1,
+         stderr=error("L'image « image.bin » fait 5001" + TOO_LARGE_TAIL),
+         after={"list.txt": OLD_LIST}),
+    TRow("an image much larger is refused by its size", ["-r", "image.bin"],
+         {"image.bin": FULL_IMAGE * 40}, status=1,
+         stderr=error("L'image « image.bin » fait 200000" + TOO_LARGE_TAIL)),
+    TRow("standard input to a list on standard output", ["-r", "-", "-"], stdin=IMAGE,
+         stdout_bytes=TListText(IMAGE)),
+    TRow("an image of 5000 bytes on standard input", ["-r", "-", "list.txt"], stdin=FULL_IMAGE,
+         after={"list.txt": TListText(FULL_IMAGE)}),
+    TRow("an image of 5001 bytes on standard input", ["-r", "-", "list.txt"],
+         {"list.txt": OLD_LIST}, stdin=FULL_IMAGE * 2, status=1,
+         stderr=error("L'image « - » fait plus de 5000" + TOO_LARGE_TAIL),
+         after={"list.txt": OLD_LIST}),
+    TRow("the image does not exist", ["-r", "missing.bin", "list.txt"], status=2,
+         stderr=error("Impossible d'ouvrir l'image « missing.bin » : le fichier n'existe pas"),
+         after={"list.txt": None}),
+    TRow("the image is a folder", ["-r", "folder", "list.txt"], {"folder/": None}, status=2,
+         stderr=error("Impossible d'ouvrir l'image « folder » : c'est un dossier"),
+         after={"list.txt": None}),
+    TRow("standard input a folder for the image", ["-r", "-", "list.txt"], stdin="folder",
+         status=2, stderr=error("Impossible de lire l'image « - » : c'est un dossier"),
+         after={"list.txt": None}, wine_message=WINE_FOLDER),
+    TRow("standard input closed for the image", ["-r", "-", "list.txt"], stdin="closed",
+         status=2, stderr=error("Impossible d'ouvrir l'image « - » : "
+                                "l'entrée standard n'est pas ouverte en lecture"),
+         after={"list.txt": None}, wine_message=WINE_CLOSED),
+    TRow("standard output closed for the list", ["-r", "image.bin"], {"image.bin": IMAGE},
+         stdout="closed", status=2,
+         stderr=error("Impossible d'écrire le fichier « - » : "
+                      "la sortie standard n'est pas ouverte en écriture"),
+         wine_message=WINE_CLOSED),
+    TRow("the list to a terminal", ["-r", "image.bin"], {"image.bin": IMAGE},
+         stdout="terminal"),
+    TRow("a list that cannot be written keeps its old content", ["-r", "image.bin", "list.txt"],
+         {"image.bin": IMAGE, "list.txt": OLD_LIST}, file_size_limit=len(OLD_LIST) + 1,
+         status=2, stderr=error("Impossible d'écrire le fichier « list.txt » : fichier trop grand"),
+         after={"list.txt": OLD_LIST}, linux_only="Wine does not start under a file size limit"),
+    TRow("a write-protected list keeps its old content", ["-r", "image.bin", "list.txt"],
+         {"image.bin": IMAGE, "list.txt": OLD_LIST}, modes={"list.txt": 0o444}, status=2,
+         stderr=error("Impossible d'écrire le fichier « list.txt » : "
+                      "le fichier est en lecture seule"),
+         after={"list.txt": OLD_LIST},
+         wine_only="the tests run as root on Linux, who may write any file"),
+    TRow("--to-list without an image", ["--to-list"], status=64,
+         stderr=error("il manque l'IMAGE à relire") + USAGE_TAIL),
+    TRow("--to-list with three operands", ["-r", "image.bin", "list.txt", "more"],
+         {"image.bin": IMAGE}, status=64, stderr=error("opérande en trop « more »") + USAGE_TAIL,
+         after={"list.txt": None}),
+    TRow("--to-list abbreviated, after the operands", ["image.bin", "list.txt", "--to"],
+         {"image.bin": IMAGE}, after={"list.txt": TListText(IMAGE)}),
+    TRow(f"{ROUND_TRIPS} random images to a list and back", [], round_trips=ROUND_TRIPS),
+    TRow("--help", ["--help"], stdout_starts=HELP_START),
     TRow("--help among operands", ["list.txt", "--help", "image.bin"], {"list.txt": LIST},
-         stdout_starts="Utilisation : octets-convert LISTE IMAGE\n", after={"image.bin": None}),
+         stdout_starts=HELP_START, after={"image.bin": None}),
     TRow("--version", ["--version"], stdout_starts="octets-convert (Octets) {version}\n"),
     TRow("--version abbreviated", ["--vers"],
          stdout_starts="octets-convert (Octets) {version}\n"),
@@ -165,6 +261,7 @@ class TRunner:
     def __init__(self, program, wine):
         self.program = os.path.abspath(program)
         self.wine = wine
+        self.line_end = LINE_ENDS["wine" if wine else "linux"]
         self.env = {
             "PATH": "/usr/local/bin:/usr/bin:/bin",
             "LANG": "C.UTF-8",
@@ -191,7 +288,7 @@ class TRunner:
         return command
 
 
-def make_files(folder, files):
+def make_files(folder, files, modes={}):
     for name, content in files.items():
         path = os.path.join(os.fsencode(folder), os.fsencode(name))
         if path.endswith(b"/"):
@@ -199,6 +296,47 @@ def make_files(folder, files):
         else:
             with open(path, "wb") as file:
                 file.write(content)
+    for name, mode in modes.items():
+        os.chmod(os.path.join(os.fsencode(folder), os.fsencode(name)), mode)
+
+
+def expected_bytes(runner, want):
+    """A row's bytes as this platform's program writes them."""
+    return want.bytes(runner.line_end) if isinstance(want, TListText) else want
+
+
+def run_round_trips(runner, row, folder):
+    """Random images of 0 to 5000 bytes, the two ends among them, each to a list and back:
+    the list is the one --to-list must write, and the image comes back the same."""
+    chance = random.Random(ROUND_TRIP_SEED)
+    sizes = [0, 5000] + [chance.randint(0, 5000) for _ in range(row.round_trips - 2)]
+    image_path, list_path, back_path = (os.path.join(folder, name)
+                                        for name in ("image.bin", "list.txt", "back.bin"))
+    faults = []
+    for number, size in enumerate(sizes):
+        image = chance.randbytes(size)
+        with open(image_path, "wb") as file:
+            file.write(image)
+        steps = [(["-r", "image.bin", "list.txt"], list_path, TListText(image)),
+                 (["list.txt", "back.bin"], back_path, image)]
+        for arguments, written, want in steps:
+            finished = subprocess.run(runner.command(arguments, None), cwd=folder,
+                                      env=runner.env, stdin=subprocess.DEVNULL,
+                                      capture_output=True, timeout=120)
+            got = None
+            if os.path.isfile(written):
+                with open(written, "rb") as file:
+                    got = file.read()
+            if finished.returncode != 0 or finished.stderr or got != expected_bytes(runner,
+                                                                                      want):
+                faults.append(f"image {number} ({size} bytes), {' '.join(arguments)}: status "
+                              f"{finished.returncode}, standard error {finished.stderr!r}, "
+                              f"{os.path.basename(written)} holds {(got or b'')[:32]!r}...")
+                return faults
+    left = set(os.listdir(folder)) - {"image.bin", "list.txt", "back.bin"}
+    if left:
+        faults.append(f"left behind: {sorted(left)}")
+    return faults
 
 
 def stderr_fault(row, wine, got):
@@ -215,7 +353,9 @@ def stderr_fault(row, wine, got):
 
 def run_row(runner, row, folder):
     """Runs one row in `folder`; gives the list of what differed from the row."""
-    make_files(folder, row.files)
+    if row.round_trips:
+        return run_round_trips(runner, row, folder)
+    make_files(folder, row.files, row.modes)
     closed = []  # descriptors to close in the child before it starts the program
     given = {"input": row.stdin}
     keep = []  # the test's own ends, closed when the row is over
@@ -266,7 +406,7 @@ def run_row(runner, row, folder):
         want = row.stdout_starts.format(version=VERSION).encode()
         if not got_stdout.startswith(want):
             faults.append(f"standard output {got_stdout[:200]!r}, expected it to start {want!r}")
-    elif row.stdout == "pipe" and got_stdout != row.stdout_bytes:
+    elif row.stdout == "pipe" and got_stdout != expected_bytes(runner, row.stdout_bytes):
         faults.append(f"standard output {got_stdout[:64]!r}, expected {row.stdout_bytes!r}")
     for name, want in row.after.items():
         path = os.path.join(os.fsencode(folder), os.fsencode(name))
@@ -278,8 +418,8 @@ def run_row(runner, row, folder):
         else:
             with open(path, "rb") as file:
                 got = file.read()
-            if got != want:
-                faults.append(f"{name!r} holds {got[:64]!r}, expected {want!r}")
+            if got != expected_bytes(runner, want):
+                faults.append(f"{name!r} holds {got[:64]!r}, expected {str(want)[:64]}")
     left = sorted(set(os.listdir(os.fsencode(folder)))
                   - {os.fsencode(name).rstrip(b"/") for name in list(row.files) + list(row.after)}
                   - ({os.fsencode(row.stdout)} if row.stdout not in
@@ -306,6 +446,9 @@ def main():
         for row in ROWS:
             if wine and row.linux_only:
                 print(f"skip: {row.name} ({row.linux_only})")
+                continue
+            if not wine and row.wine_only:
+                print(f"skip: {row.name} ({row.wine_only})")
                 continue
             if wine and row.wine_message:
                 print(f"note: {row.name}: the reason is not checked ({row.wine_message})")
