@@ -32,11 +32,11 @@ int Fail(TExitStatus status, const std::string& message)
 std::optional<std::string> StreamProblem(const TCommandLine& line)
 {
     if (line.list == StandardStreamName && !IsStreamOpen(TStandardStream::Input)) {
-        return CannotOpenListMessage(line.list, StreamReason::InputNotOpen);
+        return CannotOpenListMessage(line.list, Reason::InputNotOpen);
     }
     if (line.image == StandardStreamName) {
         if (!IsStreamOpen(TStandardStream::Output)) {
-            return CannotWriteMessage(line.image, StreamReason::OutputNotOpen);
+            return CannotWriteMessage(line.image, Reason::OutputNotOpen);
         }
         if (IsTerminal(TStandardStream::Output)) {
             return CannotWriteMessage(line.image, StreamReason::OutputIsTerminal);

@@ -26,12 +26,8 @@ OLD_IMAGE = b"old content, kept"
 TOO_MANY = b"1\n" * 5001
 
 # Windows starts a program without a stream with no handle for it; Wine gives a
-# descriptor closed by its caller a handle that only fails when it is used.
-WINE_CLOSED = "Wine gives a closed descriptor a handle that fails when used"
-
-# Windows cannot make a folder a program's standard input; Wine hands a Linux one over
-# as a handle whose reads fail with ERROR_INVALID_FUNCTION, which says nothing of folders.
-WINE_FOLDER = "Wine's handle for a folder fails with a code that names no folder"
+# descriptor closed by its caller a handle on a folder, whose reads fail.
+WINE_CLOSED = "Wine gives a closed descriptor a handle on a folder"
 
 USAGE_TAIL = "Saisissez « octets-convert --help » pour plus d'informations.\n"
 
@@ -45,8 +41,10 @@ class TRow:
     name: str
     arguments: list
     files: dict = dataclasses.field(default_factory=dict)   # name -> bytes, made before
-    stdin: object = b""          # bytes, "closed", or "folder" (the row's folder)
-    stdout: str = "pipe"         # "pipe", "closed", "terminal", "reader gone", or a file name
+    stdin: object = b""          # bytes, "closed", "write only" (the row's "in.txt"), or
+                                 # "folder" (the row's folder)
+    stdout: str = "pipe"         # "pipe", "closed", "terminal", "reader gone", "read only",
+                                 # or a file name
     file_size_limit: int = None  # bytes, as prlimit --fsize sets it
     status: int = 0
     stderr: str = ""             # exactly
@@ -100,13 +98,21 @@ ROWS = [
          stderr=error("Impossible d'ouvrir la liste de valeurs « - » : "
                       "l'entrée standard n'est pas ouverte en lecture"),
          after={"image.bin": None}, wine_message=WINE_CLOSED),
+    TRow("standard input open for writing only", ["-", "image.bin"], {"in.txt": b""},
+         stdin="write only",
+         status=2, stderr=error("Impossible d'ouvrir la liste de valeurs « - » : "
+                                "l'entrée standard n'est pas ouverte en lecture"),
+         after={"image.bin": None}),
     TRow("standard input a folder", ["-", "image.bin"], stdin="folder", status=2,
          stderr=error("Impossible de lire la liste de valeurs « - » : c'est un dossier"),
-         after={"image.bin": None}, wine_message=WINE_FOLDER),
+         after={"image.bin": None}),
     TRow("standard output closed", ["list.txt", "-"], {"list.txt": LIST}, stdout="closed",
          status=2, stderr=error("Impossible d'écrire le fichier « - » : "
-                                "la sortie standard n'est pas ouverte en écriture"),
-         wine_message=WINE_CLOSED),
+                                "la sortie standard n'est pas ouverte en écriture")),
+    TRow("standard output open for reading only", ["list.txt", "-"], {"list.txt": LIST},
+         stdout="read only", status=2,
+         stderr=error("Impossible d'écrire le fichier « - » : "
+                      "la sortie standard n'est pas ouverte en écriture")),
     TRow("standard output a terminal", ["list.txt", "-"], {"list.txt": LIST},
          stdout="terminal", status=2,
          stderr=error("Impossible d'écrire le fichier « - » : la sortie standard est un "
@@ -203,11 +209,13 @@ def make_files(folder, files):
 
 def stderr_fault(row, wine, got):
     """What is wrong with standard error, or None. Under Wine, where the row says the
-    message differs, it must still be a message about the stream "-"."""
+    message differs, it must still be a message about the stream "-", with its reason in
+    words."""
     if wine and row.wine_message:
-        if got.startswith("octets-convert: Impossible ") and "« - » : " in got:
+        if (got.startswith("octets-convert: Impossible ") and "« - » : " in got
+                and "erreur système" not in got):
             return None
-        return f"standard error {got!r}, expected a message about « - »"
+        return f"standard error {got!r}, expected a message about « - » with words"
     if got != row.stderr:
         return f"standard error {got!r}, expected {row.stderr!r}"
     return None
@@ -225,6 +233,9 @@ def run_row(runner, row, folder):
     elif row.stdin == "folder":
         given = {"stdin": os.open(folder, os.O_RDONLY | os.O_DIRECTORY)}
         keep.append(given["stdin"])
+    elif row.stdin == "write only":
+        given = {"stdin": os.open(os.path.join(folder, "in.txt"), os.O_WRONLY)}
+        keep.append(given["stdin"])
     stdout = subprocess.PIPE
     if row.stdout == "closed":
         closed.append(1)
@@ -237,6 +248,9 @@ def run_row(runner, row, folder):
         os.close(reading)
         keep.append(writing)
         stdout = writing
+    elif row.stdout == "read only":
+        stdout = os.open(os.devnull, os.O_RDONLY)
+        keep.append(stdout)
     elif row.stdout != "pipe":
         stdout = open(os.path.join(folder, row.stdout), "wb")
         keep.append(stdout)
@@ -283,7 +297,7 @@ def run_row(runner, row, folder):
     left = sorted(set(os.listdir(os.fsencode(folder)))
                   - {os.fsencode(name).rstrip(b"/") for name in list(row.files) + list(row.after)}
                   - ({os.fsencode(row.stdout)} if row.stdout not in
-                     ("pipe", "closed", "terminal", "reader gone") else set()))
+                     ("pipe", "closed", "terminal", "reader gone", "read only") else set()))
     if left:
         faults.append(f"left behind: {left}")
     return faults
