@@ -7,12 +7,15 @@
 #include "FileHandle.h"
 #include "ListTestFiles.h"
 #include "LongPath.h"
+#include "OldContentCopy.h"
 #include "TableRows.h"
 #include "TestFiles.h"
 #include "ValueList.h"
 #include "WindowsErrorText.h"
 
+#include <aclapi.h>
 #include <gtest/gtest.h>
+#include <sddl.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -815,6 +818,80 @@ const TPathForm PathForms[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, TWin32Name, testing::ValuesIn(PathForms), RowName);
+
+// The copy of the old content --------------------------------------------------------
+
+// A SID as text, for a failure's message.
+std::string SidText(PSID sid)
+{
+    LPSTR text = nullptr;
+    if (::ConvertSidToStringSidA(sid, &text) == 0) {
+        return "?";
+    }
+    std::string shown = text;
+    ::LocalFree(text);
+    return shown;
+}
+
+// Whatever the folder lets others do, the old bytes are for the user alone: the copy's
+// DACL grants nothing to anyone but the user and SYSTEM. (Whether it is protected from
+// the folder's cannot be seen under Wine, which makes the DACL it reports from the
+// file's Unix mode.)
+TEST(OldContentCopyOnWindows, GrantsNoOneButItsUserAndSystem)
+{
+    TTempFolder folder;
+    const fs::path image = folder.Path() / "image.bin";
+    WriteWide(image, BytesOf("old bytes"));
+    TFileHandle source(::CreateFileW(Long(image).c_str(), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(source.IsOpen());
+    TOldContentCopy copy;
+    ASSERT_EQ(copy.Make(FullPath(image), source.Get(), 9), 0U);
+    ASSERT_EQ(copy.Name(), 0U);
+
+    const TFileHandle seen(::CreateFileW(Win32Name(copy.Shown()).c_str(), READ_CONTROL,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(seen.IsOpen()) << ::GetLastError();
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_EQ(::GetSecurityInfo(seen.Get(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                nullptr, &dacl, nullptr, &descriptor),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    const std::unique_ptr<void, decltype(&::LocalFree)> held(descriptor, &::LocalFree);
+    ASSERT_NE(dacl, nullptr) << "no DACL: everyone may open the copy";
+
+    HANDLE token = nullptr;
+    ASSERT_NE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token), 0);
+    const TFileHandle heldToken(token);
+    std::vector<std::uint8_t> user(256);
+    DWORD size = 0;
+    ASSERT_NE(::GetTokenInformation(token, TokenUser, user.data(), static_cast<DWORD>(user.size()),
+                                    &size),
+              0);
+    const PSID userSid = reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
+    std::vector<std::uint8_t> system(SECURITY_MAX_SID_SIZE);
+    DWORD systemSize = static_cast<DWORD>(system.size());
+    ASSERT_NE(::CreateWellKnownSid(WinLocalSystemSid, nullptr, system.data(), &systemSize), 0);
+
+    std::vector<std::string> others;
+    for (DWORD i = 0; i < dacl->AceCount; ++i) {
+        void* ace = nullptr;
+        ASSERT_NE(::GetAce(dacl, i, &ace), 0);
+        const auto header = static_cast<ACE_HEADER*>(ace);
+        if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) {
+            continue; // a denial grants nothing
+        }
+        const PSID sid = &static_cast<ACCESS_ALLOWED_ACE*>(ace)->SidStart;
+        if (::EqualSid(sid, userSid) == 0 && ::EqualSid(sid, system.data()) == 0) {
+            others.push_back(SidText(sid));
+        }
+    }
+    EXPECT_TRUE(others.empty()) << "the copy also grants access to "
+                                << testing::PrintToString(others) << " (the user is "
+                                << SidText(userSid) << ")";
+}
 
 // Reasons ------------------------------------------------------------------------------
 
