@@ -26,7 +26,9 @@ std::vector<std::uint8_t> ProcessUser()
 
 } // namespace
 
-TPrivateSecurity::TPrivateSecurity() : user_(ProcessUser()), system_(SECURITY_MAX_SID_SIZE)
+TPrivateSecurity::TPrivateSecurity()
+    : user_(ProcessUser())
+    , system_(SECURITY_MAX_SID_SIZE)
 {
     if (user_.empty()) {
         return;

@@ -12,6 +12,7 @@ import dataclasses
 import os
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -28,6 +29,15 @@ TOO_MANY = b"1\n" * 5001
 # Windows starts a program without a stream with no handle for it; Wine gives a
 # descriptor closed by its caller a handle on a folder, whose reads fail.
 WINE_CLOSED = "Wine gives a closed descriptor a handle on a folder"
+
+# Wine makes a file's Unix mode from the DACL it is created with, and gives the group
+# whatever an entry for the user grants: a file of the user's that the group may not read
+# cannot be made through Windows' calls there. The umask 022 that the test sets takes the
+# group's writing away.
+WINE_OWN_GROUP = "Wine gives the user's group what the DACL gives the user"
+# The DACL that Wine reports for a file has the right to run it wherever it may be read,
+# so that no execute bit can be told from none: the replacement takes none.
+WINE_NO_EXECUTE = "Wine's DACL cannot tell an execute bit"
 
 USAGE_TAIL = "Saisissez « octets-convert --help » pour plus d'informations.\n"
 
@@ -54,6 +64,10 @@ class TRow:
     linux_only: str = None       # why Wine cannot run the row
     wine_message: str = None     # why Wine's message differs: only the status and the
                                  # start of the message are checked there
+    modes: dict = dataclasses.field(default_factory=dict)  # name -> the Unix mode given
+                                 # before and expected after
+    wine_modes: dict = dataclasses.field(default_factory=dict)  # name -> (mode, why), where
+                                 # Wine's differs
 
 
 ROWS = [
@@ -61,6 +75,11 @@ ROWS = [
          after={"image.bin": IMAGE}),
     TRow("an existing image is replaced", ["list.txt", "image.bin"],
          {"list.txt": LIST, "image.bin": OLD_IMAGE}, after={"image.bin": IMAGE}),
+    *[TRow(f"a replaced image keeps its mode {mode:04o}", ["list.txt", "image.bin"],
+           {"list.txt": LIST, "image.bin": OLD_IMAGE}, modes={"image.bin": mode},
+           wine_modes=wine_modes, after={"image.bin": IMAGE})
+      for mode, wine_modes in [(0o600, {"image.bin": (0o640, WINE_OWN_GROUP)}), (0o640, {}),
+                               (0o644, {}), (0o755, {"image.bin": (0o644, WINE_NO_EXECUTE)})]],
     TRow("the image over its own list", ["list.txt", "list.txt"], {"list.txt": LIST},
          after={"list.txt": IMAGE}),
     TRow("an empty list gives an empty image", ["list.txt", "image.bin"], {"list.txt": b""},
@@ -224,6 +243,8 @@ def stderr_fault(row, wine, got):
 def run_row(runner, row, folder):
     """Runs one row in `folder`; gives the list of what differed from the row."""
     make_files(folder, row.files)
+    for name, mode in row.modes.items():
+        os.chmod(os.path.join(os.fsencode(folder), os.fsencode(name)), mode)
     closed = []  # descriptors to close in the child before it starts the program
     given = {"input": row.stdin}
     keep = []  # the test's own ends, closed when the row is over
@@ -294,6 +315,13 @@ def run_row(runner, row, folder):
                 got = file.read()
             if got != want:
                 faults.append(f"{name!r} holds {got[:64]!r}, expected {want!r}")
+    for name, mode in row.modes.items():
+        if runner.wine and name in row.wine_modes:
+            mode = row.wine_modes[name][0]
+        path = os.path.join(os.fsencode(folder), os.fsencode(name))
+        if os.path.lexists(path) and stat.S_IMODE(os.lstat(path).st_mode) != mode:
+            faults.append(f"{name!r} has mode {stat.S_IMODE(os.lstat(path).st_mode):04o}, "
+                          f"expected {mode:04o}")
     left = sorted(set(os.listdir(os.fsencode(folder)))
                   - {os.fsencode(name).rstrip(b"/") for name in list(row.files) + list(row.after)}
                   - ({os.fsencode(row.stdout)} if row.stdout not in
@@ -312,6 +340,8 @@ def main():
     program, platform = sys.argv[1], sys.argv[2]
     VERSION = sys.argv[3] if len(sys.argv) > 3 else ""
     wine = platform == "wine"
+    # The modes of the files that Wine creates depend on it.
+    os.umask(0o022)
     # The child's own handling of signals is the program's, not the test's.
     signal.signal(signal.SIGPIPE, signal.SIG_DFL)
     runner = TRunner(program, wine)
@@ -323,6 +353,8 @@ def main():
                 continue
             if wine and row.wine_message:
                 print(f"note: {row.name}: the reason is not checked ({row.wine_message})")
+            for name, (mode, why) in (row.wine_modes.items() if wine else []):
+                print(f"note: {row.name}: {name} is expected {mode:04o} ({why})")
             folder = tempfile.mkdtemp(prefix="octets-convert-")
             try:
                 faults = run_row(runner, row, folder)
