@@ -99,6 +99,31 @@ DWORD ReserveRoom(HANDLE file, std::uint64_t oldSize, TImageBytes bytes)
     return error;
 }
 
+// How long an in-place writer waits for another one to finish the same file.
+constexpr ULONGLONG TurnWaitLimit = 5000; // milliseconds
+
+// Waits until no other program writes `file` in place, then keeps the others waiting
+// until `file` is closed: a writer that failed would otherwise put back, over another's
+// image, the old bytes it copied before. A file system without locks has no turns to
+// take.
+void TakeTurn(HANDLE file, const std::filesystem::path& path)
+{
+    OVERLAPPED turn{};
+    turn.Offset = static_cast<DWORD>(InPlaceTurnByte);
+    turn.OffsetHigh = static_cast<DWORD>(InPlaceTurnByte >> 32U);
+    const ULONGLONG deadline = ::GetTickCount64() + TurnWaitLimit;
+    while (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &turn)
+           == 0) {
+        if (::GetLastError() != ERROR_LOCK_VIOLATION) {
+            return;
+        }
+        if (::GetTickCount64() >= deadline) {
+            FailWriting(path, Reason::InUse);
+        }
+        ::Sleep(20);
+    }
+}
+
 // Writes into the file itself, which keeps its other names, its security and its
 // identity: a file with hard links, or one that may be written but not replaced. The
 // room for the image is reserved and the old content copied first, so that a failure
@@ -123,6 +148,9 @@ void WriteInPlace(const std::filesystem::path& path, const std::wstring& fullFil
     if (!file.IsOpen()) {
         FailWriting(path, OpenErrorText(name, ::GetLastError()));
     }
+    // Taken before the size is read, which the writer before may change; held until the
+    // copy, made below and removed before `file` closes, is gone.
+    TakeTurn(file.Get(), path);
     LARGE_INTEGER size{};
     if (::GetFileSizeEx(file.Get(), &size) == 0) {
         FailWriting(path, ::GetLastError());

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <thread>
@@ -818,6 +819,80 @@ const TPathForm PathForms[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, TWin32Name, testing::ValuesIn(PathForms), RowName);
+
+// In-place writers of one file take turns -----------------------------------------------
+
+struct TTurnCase {
+    const char* name;
+    bool turnGivenBack;  // else the other writer holds its turn until this one gives up
+    TBytes after;        // the image's bytes in the end
+    std::string message; // the message of the writer that waited, or none
+};
+
+class TInPlaceWriters : public testing::TestWithParam<TTurnCase> { };
+
+// Another writer of a file with a second name holds its turn, its copy of the old bytes
+// made, while this one writes; then it fails and puts the old bytes back. This writer
+// must wait for that, or its image would be undone.
+TEST_P(TInPlaceWriters, TakeTurns)
+{
+    const auto& row = GetParam();
+    TScene scene;
+    const fs::path path = scene / L"image.bin";
+    WriteWide(path, BytesOf("old"));
+    ASSERT_NE(::CreateHardLinkW(Long(scene / L"other.bin").c_str(), Long(path).c_str(), nullptr),
+              0);
+    const TFileHandle other(::CreateFileW(Long(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(other.IsOpen());
+    OVERLAPPED turn{};
+    turn.Offset = static_cast<DWORD>(InPlaceTurnByte);
+    turn.OffsetHigh = static_cast<DWORD>(InPlaceTurnByte >> 32U);
+    ASSERT_NE(::LockFileEx(other.Get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1,
+                           0, &turn),
+              0)
+            << ::GetLastError();
+
+    auto writer = std::async(std::launch::async, [&]() -> std::string {
+        try {
+            WriteByteImage(path, BufferOf({42, 42, 42}), {});
+        } catch (const EFileError& error) {
+            return error.what();
+        }
+        return "";
+    });
+    if (row.turnGivenBack) {
+        // A writer that does not wait has written by now; the other one's failure then
+        // puts the old bytes back over its image.
+        writer.wait_for(std::chrono::seconds(1));
+        const TBytes old = BytesOf("old");
+        ASSERT_EQ(WriteAt(other.Get(), 0, old.data(), old.size()), 0U);
+        ASSERT_NE(::UnlockFileEx(other.Get(), 0, 1, 0, &turn), 0);
+    }
+    const std::string message = writer.get();
+    EXPECT_EQ(message,
+              row.message.empty() ? ""
+                                  : "Impossible d'écrire le fichier « " + path.string()
+                              + " » : " + row.message);
+    TBytes after(16);
+    OVERLAPPED start{};
+    DWORD got = 0;
+    ASSERT_NE(::ReadFile(other.Get(), after.data(), static_cast<DWORD>(after.size()), &got, &start),
+              0);
+    after.resize(got);
+    EXPECT_EQ(after, row.after);
+    EXPECT_EQ(EntriesOf(scene.folder.Path()),
+              (std::vector<std::wstring>{L"image.bin", L"other.bin"}));
+}
+
+const TTurnCase TurnCases[] = {
+        {"AFailingWriterBeforeDoesNotUndoThisOne", true, {42, 42, 42}, ""},
+        {"AWriterKeptWaitingSaysTheFileIsInUse", false, BytesOf("old"),
+         "le fichier est utilisé par un autre programme"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TInPlaceWriters, testing::ValuesIn(TurnCases), RowName);
 
 // The copy of the old content --------------------------------------------------------
 
