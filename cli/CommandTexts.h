@@ -29,9 +29,6 @@ std::string ExtraOperandMessage(std::string_view shownOperand);
 
 // Why "-" cannot be used: reasons that end the core's file messages.
 namespace StreamReason {
-inline constexpr std::string_view InputNotOpen = "l'entrée standard n'est pas ouverte en lecture";
-inline constexpr std::string_view OutputNotOpen =
-        "la sortie standard n'est pas ouverte en écriture";
 inline constexpr std::string_view OutputIsTerminal =
         "la sortie standard est un terminal, redirigez-la vers un fichier ou un programme";
 } // namespace StreamReason

@@ -35,19 +35,19 @@ std::optional<std::string> StreamProblem(const TCommandLine& line)
     if (line.action == TCommandLine::TAction::ToList) {
         // A list is text: a terminal shows it well.
         if (line.image == StandardStreamName && !IsStreamOpen(TStandardStream::Input)) {
-            return CannotOpenImageMessage(line.image, StreamReason::InputNotOpen);
+            return CannotOpenImageMessage(line.image, Reason::InputNotOpen);
         }
         if (line.list == StandardStreamName && !IsStreamOpen(TStandardStream::Output)) {
-            return CannotWriteMessage(line.list, StreamReason::OutputNotOpen);
+            return CannotWriteMessage(line.list, Reason::OutputNotOpen);
         }
         return std::nullopt;
     }
     if (line.list == StandardStreamName && !IsStreamOpen(TStandardStream::Input)) {
-        return CannotOpenListMessage(line.list, StreamReason::InputNotOpen);
+        return CannotOpenListMessage(line.list, Reason::InputNotOpen);
     }
     if (line.image == StandardStreamName) {
         if (!IsStreamOpen(TStandardStream::Output)) {
-            return CannotWriteMessage(line.image, StreamReason::OutputNotOpen);
+            return CannotWriteMessage(line.image, Reason::OutputNotOpen);
         }
         if (IsTerminal(TStandardStream::Output)) {
             return CannotWriteMessage(line.image, StreamReason::OutputIsTerminal);

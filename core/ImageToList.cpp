@@ -55,7 +55,7 @@ void ReadByteImage(const std::filesystem::path& path, TValueBuffer& buffer)
 void ReadByteImageFromStandardInput(const std::filesystem::path& name, TValueBuffer& buffer)
 {
     if (!FillBuffer(buffer, [&name](std::span<std::uint8_t> into) {
-            return ReadStandardInput(into, name, CannotReadImageMessage);
+            return ReadStandardInput(into, name, {CannotOpenImageMessage, CannotReadImageMessage});
         })) {
         throw ETooManyValues(ImageTooLargeMessage(name, std::nullopt));
     }

@@ -54,6 +54,9 @@ inline constexpr std::string_view NotOpen = "le fichier n'est pas ouvert pour ce
 inline constexpr std::string_view FileSystemDamaged = "le système de fichiers est endommagé";
 inline constexpr std::string_view KeyMissing = "le fichier est chiffré et sa clé n'est pas chargée";
 inline constexpr std::string_view NoMedium = "aucun support dans le lecteur";
+inline constexpr std::string_view InputNotOpen = "l'entrée standard n'est pas ouverte en lecture";
+inline constexpr std::string_view OutputNotOpen =
+        "la sortie standard n'est pas ouverte en écriture";
 } // namespace Reason
 
 // A message of a file that could not be opened or read, from its path and the reason.
@@ -73,6 +76,13 @@ std::string CannotOpenImageMessage(const std::filesystem::path& path, std::strin
 
 // "Impossible de lire l'image « <path> » : <reason>".
 std::string CannotReadImageMessage(const std::filesystem::path& path, std::string_view reason);
+
+// What the messages of a failure to open or read a file call it: a value list unless
+// told, or a byte image read back as a list.
+struct TReadFileMessages {
+    TFileMessage cannotOpen = CannotOpenListMessage;
+    TFileMessage cannotRead = CannotReadListMessage;
+};
 
 // "Impossible d'écrire le fichier « <path> » : <reason>".
 std::string CannotWriteMessage(const std::filesystem::path& path, std::string_view reason);

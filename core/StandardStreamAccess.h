@@ -11,9 +11,10 @@
 // posix/ or windows/. Messages call the stream `name`.
 
 // Reads the next bytes of standard input into `into`, at most its size; 0 at its end.
-// Throws EFileError (`cannotRead`, the value list's message unless told) on a read error.
+// Throws EFileError, with `messages`, on a read error, or where the stream turns out not
+// to be open for reading.
 std::size_t ReadStandardInput(std::span<std::uint8_t> into, const std::filesystem::path& name,
-                              TFileMessage cannotRead = CannotReadListMessage);
+                              TReadFileMessages messages = {});
 
 // Writes all of `bytes` to standard output. Throws EFileError (cannot write).
 void WriteStandardOutput(TImageBytes bytes, const std::filesystem::path& name);

@@ -7,12 +7,6 @@
 #include <memory>
 #include <span>
 
-// What the messages of a failure to open or read a TValueListFile call it.
-struct TReadFileMessages {
-    TFileMessage cannotOpen = CannotOpenListMessage;
-    TFileMessage cannotRead = CannotReadListMessage;
-};
-
 // The value list's file as this platform opens and reads it; each platform has its own,
 // under posix/ or windows/. The file is closed on every path. A byte image read back as
 // a list is opened the same way, with messages that call it an image.

@@ -9,7 +9,7 @@
 #include <cerrno>
 
 std::size_t ReadStandardInput(std::span<std::uint8_t> into, const std::filesystem::path& name,
-                              TFileMessage cannotRead)
+                              TReadFileMessages messages)
 {
     for (;;) {
         const ssize_t count = ::read(STDIN_FILENO, into.data(), into.size());
@@ -17,7 +17,7 @@ std::size_t ReadStandardInput(std::span<std::uint8_t> into, const std::filesyste
             return static_cast<std::size_t>(count);
         }
         if (errno != EINTR) {
-            throw EFileError(cannotRead(name, SystemErrorText(errno)));
+            throw EFileError(messages.cannotRead(name, SystemErrorText(errno)));
         }
     }
 }

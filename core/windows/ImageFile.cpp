@@ -5,11 +5,13 @@
 #include "LongPath.h"
 #include "Messages.h"
 #include "OldContentCopy.h"
+#include "PrivateSecurity.h"
 #include "StreamWrite.h"
 #include "WindowsErrorText.h"
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -97,6 +99,31 @@ DWORD ReserveRoom(HANDLE file, std::uint64_t oldSize, TImageBytes bytes)
     return error;
 }
 
+// How long an in-place writer waits for another one to finish the same file.
+constexpr ULONGLONG TurnWaitLimit = 5000; // milliseconds
+
+// Waits until no other program writes `file` in place, then keeps the others waiting
+// until `file` is closed: a writer that failed would otherwise put back, over another's
+// image, the old bytes it copied before. A file system without locks has no turns to
+// take.
+void TakeTurn(HANDLE file, const std::filesystem::path& path)
+{
+    OVERLAPPED turn{};
+    turn.Offset = static_cast<DWORD>(InPlaceTurnByte);
+    turn.OffsetHigh = static_cast<DWORD>(InPlaceTurnByte >> 32U);
+    const ULONGLONG deadline = ::GetTickCount64() + TurnWaitLimit;
+    while (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &turn)
+           == 0) {
+        if (::GetLastError() != ERROR_LOCK_VIOLATION) {
+            return;
+        }
+        if (::GetTickCount64() >= deadline) {
+            FailWriting(path, Reason::InUse);
+        }
+        ::Sleep(20);
+    }
+}
+
 // Writes into the file itself, which keeps its other names, its security and its
 // identity: a file with hard links, or one that may be written but not replaced. The
 // room for the image is reserved and the old content copied first, so that a failure
@@ -121,6 +148,9 @@ void WriteInPlace(const std::filesystem::path& path, const std::wstring& fullFil
     if (!file.IsOpen()) {
         FailWriting(path, OpenErrorText(name, ::GetLastError()));
     }
+    // Taken before the size is read, which the writer before may change; held until the
+    // copy, made below and removed before `file` closes, is gone.
+    TakeTurn(file.Get(), path);
     LARGE_INTEGER size{};
     if (::GetFileSizeEx(file.Get(), &size) == 0) {
         FailWriting(path, ::GetLastError());
@@ -167,12 +197,50 @@ void WriteInPlace(const std::filesystem::path& path, const std::wstring& fullFil
     }
 }
 
+// The parts of a file's security descriptor named by `parts`, self-relative; empty where
+// they cannot be read.
+std::vector<std::uint8_t> SecurityOf(const std::wstring& name, SECURITY_INFORMATION parts)
+{
+    DWORD size = 0;
+    ::GetFileSecurityW(name.c_str(), parts, nullptr, 0, &size);
+    std::vector<std::uint8_t> descriptor(size);
+    if (size == 0 || ::GetFileSecurityW(name.c_str(), parts, descriptor.data(), size, &size) == 0) {
+        return {};
+    }
+    return descriptor;
+}
+
+// `name`'s DACL for a new file that takes its place, without the right to run it: Wine
+// makes the new file's Unix mode from it, and reads an execute bit into every DACL it
+// reports, so that every image would become a program. ReplaceFileW gives the file the
+// whole DACL as it takes the name, on Windows. Empty where it cannot be read.
+std::vector<std::uint8_t> DaclForReplacement(const std::wstring& name)
+{
+    std::vector<std::uint8_t> descriptor = SecurityOf(name, DACL_SECURITY_INFORMATION);
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    PACL dacl = nullptr;
+    if (descriptor.empty()
+        || ::GetSecurityDescriptorDacl(descriptor.data(), &present, &dacl, &defaulted) == 0) {
+        return {};
+    }
+    for (DWORD i = 0; present != FALSE && dacl != nullptr && i < dacl->AceCount; ++i) {
+        void* ace = nullptr;
+        if (::GetAce(dacl, i, &ace) != 0
+            && static_cast<ACE_HEADER*>(ace)->AceType == ACCESS_ALLOWED_ACE_TYPE) {
+            static_cast<ACCESS_ALLOWED_ACE*>(ace)->Mask &= ~static_cast<DWORD>(FILE_EXECUTE);
+        }
+    }
+    return descriptor;
+}
+
 // A new, empty file in the folder of the target, named after it so that a leftover
 // after a crash tells what it was; removed again on every path unless it was moved into
-// place. Others may read it while it is written.
+// place. Others may open it while it is written as far as `security` lets them (null: the
+// folder's security).
 class TReplacement {
 public:
-    explicit TReplacement(const std::wstring& fullTarget)
+    TReplacement(const std::wstring& fullTarget, SECURITY_ATTRIBUTES* security)
     {
         const std::wstring stem = FolderPart(fullTarget) + L"."
                 + NamePart(fullTarget).substr(0, KeptNameLength) + L".";
@@ -184,7 +252,8 @@ public:
             fullName_ = stem + std::to_wstring(suffix % 0xFFFFFFU);
             name_ = Win32Name(fullName_);
             file_ = TFileHandle(::CreateFileW(name_.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                              security, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                              nullptr));
             creationError_ = file_.IsOpen() ? 0 : ::GetLastError();
             if (creationError_ != ERROR_FILE_EXISTS && creationError_ != ERROR_ALREADY_EXISTS) {
                 return;
@@ -232,7 +301,20 @@ bool Replace(const std::filesystem::path& path, const std::wstring& fullTarget,
 {
     const bool exists = old != nullptr;
     const std::wstring target = Win32Name(fullTarget);
-    TReplacement replacement(fullTarget);
+    // The replacement is never open to more than the file it replaces: it is made with
+    // that file's DACL, or, where that cannot be read, for the user alone. ReplaceFileW
+    // would give it that DACL only as it takes the name, and Wine never does: there the
+    // Unix mode comes from the DACL given at creation. A new name takes the folder's.
+    TPrivateSecurity privateSecurity;
+    std::vector<std::uint8_t> oldDacl;
+    SECURITY_ATTRIBUTES oldSecurity{sizeof oldSecurity, nullptr, FALSE};
+    SECURITY_ATTRIBUTES* security = nullptr;
+    if (exists) {
+        oldDacl = DaclForReplacement(target);
+        oldSecurity.lpSecurityDescriptor = oldDacl.data();
+        security = oldDacl.empty() ? privateSecurity.Attributes() : &oldSecurity;
+    }
+    TReplacement replacement(fullTarget, security);
     if (const DWORD error = replacement.CreationError()) {
         if (error == ERROR_ACCESS_DENIED && exists) {
             return false; // a folder closed to us may still hold a file open to us
@@ -255,6 +337,15 @@ bool Replace(const std::filesystem::path& path, const std::wstring& fullTarget,
         FailWriting(path, ::GetLastError());
     }
     if (exists) {
+        // The owner and group too, where the user may set them (another owner needs the
+        // privilege to restore files): a failure leaves the user's own.
+        std::vector<std::uint8_t> owners =
+                SecurityOf(target, OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION);
+        if (!owners.empty()) {
+            ::SetFileSecurityW(replacement.Name().c_str(),
+                               OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION,
+                               owners.data());
+        }
         // Failures of these two are left to ReplaceFileW, which tries the same.
         const DWORD kept = old->dwFileAttributes & KeptAttributes;
         ::SetFileAttributesW(replacement.Name().c_str(), kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL);

@@ -2,6 +2,7 @@
 
 #include "LongPath.h"
 #include "Messages.h"
+#include "PrivateSecurity.h"
 
 #include <algorithm>
 #include <memory>
@@ -121,6 +122,8 @@ void TOldContentCopy::Discard()
 
 DWORD TOldContentCopy::Create(const std::wstring& folder, const std::wstring& fileName)
 {
+    // The old bytes are the user's alone, whatever the folder lets others read.
+    TPrivateSecurity security;
     const std::wstring stem = folder + fileName.substr(0, KeptNameLength)
             + std::wstring(OldContentNameSuffix.begin(), OldContentNameSuffix.end());
     DWORD error = ERROR_FILE_EXISTS;
@@ -132,7 +135,8 @@ DWORD TOldContentCopy::Create(const std::wstring& folder, const std::wstring& fi
         fullName_ += RandomSuffix();
         file_ = TFileHandle(::CreateFileW(Win32Name(fullName_).c_str(),
                                           GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ,
-                                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                          security.Attributes(), CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                          nullptr));
         error = file_.IsOpen() ? 0 : ::GetLastError();
         if (error == ERROR_ALREADY_EXISTS) {
             error = ERROR_FILE_EXISTS;

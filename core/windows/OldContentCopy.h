@@ -48,6 +48,11 @@ private:
     bool kept_ = false;
 };
 
+// The byte that in-place writers of one file lock, one at a time, from before the copy is
+// made until it is gone. Windows' locks keep others from reading and writing what they
+// cover, so the byte is one that no file reaches.
+constexpr std::uint64_t InPlaceTurnByte = 0x7FFFFFFFFFFFFFFEULL;
+
 // 0, or the error code of the failure: writes `size` bytes at `offset` of `file`,
 // taken up again where a write stopped short.
 DWORD WriteAt(HANDLE file, std::uint64_t offset, const std::uint8_t* data, std::size_t size);

@@ -21,6 +21,7 @@ std::string WindowsErrorText(DWORD error)
     case ERROR_ACCESS_DENIED:
     case ERROR_PRIVILEGE_NOT_HELD:
     case ERROR_NETWORK_ACCESS_DENIED:
+    case ERROR_CANT_ACCESS_FILE:
         return std::string(Reason::AccessDenied);
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
@@ -69,7 +70,50 @@ std::string WindowsErrorText(DWORD error)
         return std::string(Reason::TooManyOpenFiles);
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
+    case ERROR_NO_SYSTEM_RESOURCES:
+    case ERROR_NONPAGED_SYSTEM_RESOURCES:
+    case ERROR_PAGED_SYSTEM_RESOURCES:
+    case ERROR_WORKING_SET_QUOTA:
         return std::string(Reason::OutOfMemory);
+    case ERROR_INVALID_PARAMETER:
+    case ERROR_NEGATIVE_SEEK:
+        return std::string(Reason::Refused);
+    case ERROR_INVALID_FUNCTION: // a handle that takes no reading or writing, such as a folder's
+    case ERROR_NOT_SUPPORTED:
+    case ERROR_CALL_NOT_IMPLEMENTED:
+        return std::string(Reason::NotSupported);
+    case ERROR_NOT_SAME_DEVICE:
+        return std::string(Reason::OtherFileSystem);
+    case ERROR_TOO_MANY_LINKS:
+        return std::string(Reason::TooManyHardLinks);
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return std::string(Reason::NameTaken);
+    case ERROR_DIR_NOT_EMPTY:
+        return std::string(Reason::FolderNotEmpty);
+    case ERROR_OPERATION_ABORTED:
+        return std::string(Reason::Interrupted);
+    case ERROR_SEM_TIMEOUT:
+    case ERROR_TIMEOUT:
+        return std::string(Reason::TimedOut);
+    case ERROR_NETNAME_DELETED:
+    case ERROR_UNEXP_NET_ERR:
+    case ERROR_BAD_NET_RESP:
+    case ERROR_REM_NOT_LIST:
+    case ERROR_CONNECTION_ABORTED:
+    case ERROR_NETWORK_UNREACHABLE:
+        return std::string(Reason::ServerLost);
+    case ERROR_SHARING_BUFFER_EXCEEDED:
+        return std::string(Reason::NoLockLeft);
+    case ERROR_INVALID_ACCESS:
+        return std::string(Reason::NotOpen);
+    case ERROR_FILE_CORRUPT:
+    case ERROR_DISK_CORRUPT:
+        return std::string(Reason::FileSystemDamaged);
+    case ERROR_FILE_ENCRYPTED:
+        return std::string(Reason::KeyMissing);
+    case ERROR_NO_MEDIA_IN_DRIVE:
+        return std::string(Reason::NoMedium);
     default:
         return UnknownSystemError(error);
     }

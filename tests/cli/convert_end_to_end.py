@@ -13,6 +13,7 @@ import os
 import random
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -33,8 +34,8 @@ ROUND_TRIPS = 300
 ROUND_TRIP_SEED = 27
 
 # Windows starts a program without a stream with no handle for it; Wine gives a
-# descriptor closed by its caller a handle that only fails when it is used.
-WINE_CLOSED = "Wine gives a closed descriptor a handle that fails when used"
+# descriptor closed by its caller a handle on a folder, whose reads fail.
+WINE_CLOSED = "Wine gives a closed descriptor a handle on a folder"
 
 # The line ending of the platform's text files, which --to-list writes.
 LINE_ENDS = {"linux": b"\n", "wine": b"\r\n"}
@@ -42,6 +43,15 @@ LINE_ENDS = {"linux": b"\n", "wine": b"\r\n"}
 # Windows cannot make a folder a program's standard input; Wine hands a Linux one over
 # as a handle whose reads fail with ERROR_INVALID_FUNCTION, which says nothing of folders.
 WINE_FOLDER = "Wine's handle for a folder fails with a code that names no folder"
+
+# Wine makes a file's Unix mode from the DACL it is created with, and gives the group
+# whatever an entry for the user grants: a file of the user's that the group may not read
+# cannot be made through Windows' calls there. The umask 022 that the test sets takes the
+# group's writing away.
+WINE_OWN_GROUP = "Wine gives the user's group what the DACL gives the user"
+# The DACL that Wine reports for a file has the right to run it wherever it may be read,
+# so that no execute bit can be told from none: the replacement takes none.
+WINE_NO_EXECUTE = "Wine's DACL cannot tell an execute bit"
 
 TOO_LARGE_TAIL = " octets : une liste de valeurs en contient au plus 5000"
 
@@ -73,8 +83,10 @@ class TRow:
     name: str
     arguments: list
     files: dict = dataclasses.field(default_factory=dict)   # name -> bytes, made before
-    stdin: object = b""          # bytes, "closed", or "folder" (the row's folder)
-    stdout: str = "pipe"         # "pipe", "closed", "terminal", "reader gone", or a file name
+    stdin: object = b""          # bytes, "closed", "write only" (the row's "in.txt"), or
+                                 # "folder" (the row's folder)
+    stdout: str = "pipe"         # "pipe", "closed", "terminal", "reader gone", "read only",
+                                 # or a file name
     file_size_limit: int = None  # bytes, as prlimit --fsize sets it
     status: int = 0
     stderr: str = ""             # exactly
@@ -85,7 +97,10 @@ class TRow:
     wine_only: str = None        # why Linux cannot run the row
     wine_message: str = None     # why Wine's message differs: only the status and the
                                  # start of the message are checked there
-    modes: dict = dataclasses.field(default_factory=dict)  # name -> permission bits
+    modes: dict = dataclasses.field(default_factory=dict)  # name -> the Unix mode given
+                                 # before and expected after
+    wine_modes: dict = dataclasses.field(default_factory=dict)  # name -> (mode, why), where
+                                 # Wine's differs
     round_trips: int = 0         # random images to a list and back, instead of the above
 
 
@@ -94,6 +109,11 @@ ROWS = [
          after={"image.bin": IMAGE}),
     TRow("an existing image is replaced", ["list.txt", "image.bin"],
          {"list.txt": LIST, "image.bin": OLD_IMAGE}, after={"image.bin": IMAGE}),
+    *[TRow(f"a replaced image keeps its mode {mode:04o}", ["list.txt", "image.bin"],
+           {"list.txt": LIST, "image.bin": OLD_IMAGE}, modes={"image.bin": mode},
+           wine_modes=wine_modes, after={"image.bin": IMAGE})
+      for mode, wine_modes in [(0o600, {"image.bin": (0o640, WINE_OWN_GROUP)}), (0o640, {}),
+                               (0o644, {}), (0o755, {"image.bin": (0o644, WINE_NO_EXECUTE)})]],
     TRow("the image over its own list", ["list.txt", "list.txt"], {"list.txt": LIST},
          after={"list.txt": IMAGE}),
     TRow("an empty list gives an empty image", ["list.txt", "image.bin"], {"list.txt": b""},
@@ -131,13 +151,21 @@ ROWS = [
          stderr=error("Impossible d'ouvrir la liste de valeurs « - » : "
                       "l'entrée standard n'est pas ouverte en lecture"),
          after={"image.bin": None}, wine_message=WINE_CLOSED),
+    TRow("standard input open for writing only", ["-", "image.bin"], {"in.txt": b""},
+         stdin="write only",
+         status=2, stderr=error("Impossible d'ouvrir la liste de valeurs « - » : "
+                                "l'entrée standard n'est pas ouverte en lecture"),
+         after={"image.bin": None}),
     TRow("standard input a folder", ["-", "image.bin"], stdin="folder", status=2,
          stderr=error("Impossible de lire la liste de valeurs « - » : c'est un dossier"),
-         after={"image.bin": None}, wine_message=WINE_FOLDER),
+         after={"image.bin": None}),
     TRow("standard output closed", ["list.txt", "-"], {"list.txt": LIST}, stdout="closed",
          status=2, stderr=error("Impossible d'écrire le fichier « - » : "
-                                "la sortie standard n'est pas ouverte en écriture"),
-         wine_message=WINE_CLOSED),
+                                "la sortie standard n'est pas ouverte en écriture")),
+    TRow("standard output open for reading only", ["list.txt", "-"], {"list.txt": LIST},
+         stdout="read only", status=2,
+         stderr=error("Impossible d'écrire le fichier « - » : "
+                      "la sortie standard n'est pas ouverte en écriture")),
     TRow("standard output a terminal", ["list.txt", "-"], {"list.txt": LIST},
          stdout="terminal", status=2,
          stderr=error("Impossible d'écrire le fichier « - » : la sortie standard est un "
@@ -341,11 +369,13 @@ def run_round_trips(runner, row, folder):
 
 def stderr_fault(row, wine, got):
     """What is wrong with standard error, or None. Under Wine, where the row says the
-    message differs, it must still be a message about the stream "-"."""
+    message differs, it must still be a message about the stream "-", with its reason in
+    words."""
     if wine and row.wine_message:
-        if got.startswith("octets-convert: Impossible ") and "« - » : " in got:
+        if (got.startswith("octets-convert: Impossible ") and "« - » : " in got
+                and "erreur système" not in got):
             return None
-        return f"standard error {got!r}, expected a message about « - »"
+        return f"standard error {got!r}, expected a message about « - » with words"
     if got != row.stderr:
         return f"standard error {got!r}, expected {row.stderr!r}"
     return None
@@ -365,6 +395,9 @@ def run_row(runner, row, folder):
     elif row.stdin == "folder":
         given = {"stdin": os.open(folder, os.O_RDONLY | os.O_DIRECTORY)}
         keep.append(given["stdin"])
+    elif row.stdin == "write only":
+        given = {"stdin": os.open(os.path.join(folder, "in.txt"), os.O_WRONLY)}
+        keep.append(given["stdin"])
     stdout = subprocess.PIPE
     if row.stdout == "closed":
         closed.append(1)
@@ -377,6 +410,9 @@ def run_row(runner, row, folder):
         os.close(reading)
         keep.append(writing)
         stdout = writing
+    elif row.stdout == "read only":
+        stdout = os.open(os.devnull, os.O_RDONLY)
+        keep.append(stdout)
     elif row.stdout != "pipe":
         stdout = open(os.path.join(folder, row.stdout), "wb")
         keep.append(stdout)
@@ -420,10 +456,17 @@ def run_row(runner, row, folder):
                 got = file.read()
             if got != expected_bytes(runner, want):
                 faults.append(f"{name!r} holds {got[:64]!r}, expected {str(want)[:64]}")
+    for name, mode in row.modes.items():
+        if runner.wine and name in row.wine_modes:
+            mode = row.wine_modes[name][0]
+        path = os.path.join(os.fsencode(folder), os.fsencode(name))
+        if os.path.lexists(path) and stat.S_IMODE(os.lstat(path).st_mode) != mode:
+            faults.append(f"{name!r} has mode {stat.S_IMODE(os.lstat(path).st_mode):04o}, "
+                          f"expected {mode:04o}")
     left = sorted(set(os.listdir(os.fsencode(folder)))
                   - {os.fsencode(name).rstrip(b"/") for name in list(row.files) + list(row.after)}
                   - ({os.fsencode(row.stdout)} if row.stdout not in
-                     ("pipe", "closed", "terminal", "reader gone") else set()))
+                     ("pipe", "closed", "terminal", "reader gone", "read only") else set()))
     if left:
         faults.append(f"left behind: {left}")
     return faults
@@ -438,6 +481,8 @@ def main():
     program, platform = sys.argv[1], sys.argv[2]
     VERSION = sys.argv[3] if len(sys.argv) > 3 else ""
     wine = platform == "wine"
+    # The modes of the files that Wine creates depend on it.
+    os.umask(0o022)
     # The child's own handling of signals is the program's, not the test's.
     signal.signal(signal.SIGPIPE, signal.SIG_DFL)
     runner = TRunner(program, wine)
@@ -452,6 +497,8 @@ def main():
                 continue
             if wine and row.wine_message:
                 print(f"note: {row.name}: the reason is not checked ({row.wine_message})")
+            for name, (mode, why) in (row.wine_modes.items() if wine else []):
+                print(f"note: {row.name}: {name} is expected {mode:04o} ({why})")
             folder = tempfile.mkdtemp(prefix="octets-convert-")
             try:
                 faults = run_row(runner, row, folder)

@@ -7,17 +7,21 @@
 #include "FileHandle.h"
 #include "ListTestFiles.h"
 #include "LongPath.h"
+#include "OldContentCopy.h"
 #include "TableRows.h"
 #include "TestFiles.h"
 #include "ValueList.h"
 #include "WindowsErrorText.h"
 
+#include <aclapi.h>
 #include <gtest/gtest.h>
+#include <sddl.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <thread>
@@ -816,40 +820,268 @@ const TPathForm PathForms[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, TWin32Name, testing::ValuesIn(PathForms), RowName);
 
+// In-place writers of one file take turns -----------------------------------------------
+
+struct TTurnCase {
+    const char* name;
+    bool turnGivenBack;  // else the other writer holds its turn until this one gives up
+    TBytes after;        // the image's bytes in the end
+    std::string message; // the message of the writer that waited, or none
+};
+
+class TInPlaceWriters : public testing::TestWithParam<TTurnCase> { };
+
+// Another writer of a file with a second name holds its turn, its copy of the old bytes
+// made, while this one writes; then it fails and puts the old bytes back. This writer
+// must wait for that, or its image would be undone.
+TEST_P(TInPlaceWriters, TakeTurns)
+{
+    const auto& row = GetParam();
+    TScene scene;
+    const fs::path path = scene / L"image.bin";
+    WriteWide(path, BytesOf("old"));
+    ASSERT_NE(::CreateHardLinkW(Long(scene / L"other.bin").c_str(), Long(path).c_str(), nullptr),
+              0);
+    const TFileHandle other(::CreateFileW(Long(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(other.IsOpen());
+    OVERLAPPED turn{};
+    turn.Offset = static_cast<DWORD>(InPlaceTurnByte);
+    turn.OffsetHigh = static_cast<DWORD>(InPlaceTurnByte >> 32U);
+    ASSERT_NE(::LockFileEx(other.Get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1,
+                           0, &turn),
+              0)
+            << ::GetLastError();
+
+    auto writer = std::async(std::launch::async, [&]() -> std::string {
+        try {
+            WriteByteImage(path, BufferOf({42, 42, 42}), {});
+        } catch (const EFileError& error) {
+            return error.what();
+        }
+        return "";
+    });
+    if (row.turnGivenBack) {
+        // A writer that does not wait has written by now; the other one's failure then
+        // puts the old bytes back over its image.
+        writer.wait_for(std::chrono::seconds(1));
+        const TBytes old = BytesOf("old");
+        ASSERT_EQ(WriteAt(other.Get(), 0, old.data(), old.size()), 0U);
+        ASSERT_NE(::UnlockFileEx(other.Get(), 0, 1, 0, &turn), 0);
+    }
+    const std::string message = writer.get();
+    EXPECT_EQ(message,
+              row.message.empty() ? ""
+                                  : "Impossible d'écrire le fichier « " + path.string()
+                              + " » : " + row.message);
+    TBytes after(16);
+    OVERLAPPED start{};
+    DWORD got = 0;
+    ASSERT_NE(::ReadFile(other.Get(), after.data(), static_cast<DWORD>(after.size()), &got, &start),
+              0);
+    after.resize(got);
+    EXPECT_EQ(after, row.after);
+    EXPECT_EQ(EntriesOf(scene.folder.Path()),
+              (std::vector<std::wstring>{L"image.bin", L"other.bin"}));
+}
+
+const TTurnCase TurnCases[] = {
+        {"AFailingWriterBeforeDoesNotUndoThisOne", true, {42, 42, 42}, ""},
+        {"AWriterKeptWaitingSaysTheFileIsInUse", false, BytesOf("old"),
+         "le fichier est utilisé par un autre programme"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TInPlaceWriters, testing::ValuesIn(TurnCases), RowName);
+
+// The copy of the old content --------------------------------------------------------
+
+// A SID as text, for a failure's message.
+std::string SidText(PSID sid)
+{
+    LPSTR text = nullptr;
+    if (::ConvertSidToStringSidA(sid, &text) == 0) {
+        return "?";
+    }
+    std::string shown = text;
+    ::LocalFree(text);
+    return shown;
+}
+
+// Whatever the folder lets others do, the old bytes are for the user alone: the copy's
+// DACL grants nothing to anyone but the user and SYSTEM. (Whether it is protected from
+// the folder's cannot be seen under Wine, which makes the DACL it reports from the
+// file's Unix mode.)
+TEST(OldContentCopyOnWindows, GrantsNoOneButItsUserAndSystem)
+{
+    TTempFolder folder;
+    const fs::path image = folder.Path() / "image.bin";
+    WriteWide(image, BytesOf("old bytes"));
+    TFileHandle source(::CreateFileW(Long(image).c_str(), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(source.IsOpen());
+    TOldContentCopy copy;
+    ASSERT_EQ(copy.Make(FullPath(image), source.Get(), 9), 0U);
+    ASSERT_EQ(copy.Name(), 0U);
+
+    const TFileHandle seen(::CreateFileW(Win32Name(copy.Shown()).c_str(), READ_CONTROL,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(seen.IsOpen()) << ::GetLastError();
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_EQ(::GetSecurityInfo(seen.Get(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                nullptr, &dacl, nullptr, &descriptor),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    const std::unique_ptr<void, decltype(&::LocalFree)> held(descriptor, &::LocalFree);
+    ASSERT_NE(dacl, nullptr) << "no DACL: everyone may open the copy";
+
+    HANDLE token = nullptr;
+    ASSERT_NE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token), 0);
+    const TFileHandle heldToken(token);
+    std::vector<std::uint8_t> user(256);
+    DWORD size = 0;
+    ASSERT_NE(::GetTokenInformation(token, TokenUser, user.data(), static_cast<DWORD>(user.size()),
+                                    &size),
+              0);
+    const PSID userSid = reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
+    std::vector<std::uint8_t> system(SECURITY_MAX_SID_SIZE);
+    DWORD systemSize = static_cast<DWORD>(system.size());
+    ASSERT_NE(::CreateWellKnownSid(WinLocalSystemSid, nullptr, system.data(), &systemSize), 0);
+
+    std::vector<std::string> others;
+    for (DWORD i = 0; i < dacl->AceCount; ++i) {
+        void* ace = nullptr;
+        ASSERT_NE(::GetAce(dacl, i, &ace), 0);
+        const auto header = static_cast<ACE_HEADER*>(ace);
+        if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) {
+            continue; // a denial grants nothing
+        }
+        const PSID sid = &static_cast<ACCESS_ALLOWED_ACE*>(ace)->SidStart;
+        if (::EqualSid(sid, userSid) == 0 && ::EqualSid(sid, system.data()) == 0) {
+            others.push_back(SidText(sid));
+        }
+    }
+    EXPECT_TRUE(others.empty()) << "the copy also grants access to "
+                                << testing::PrintToString(others) << " (the user is "
+                                << SidText(userSid) << ")";
+}
+
 // Reasons ------------------------------------------------------------------------------
 
-struct TErrorReason {
+// Every code that the reader's and the writer's calls can return, with the words the
+// user reads for it.
+struct TCodeInWords {
     const char* name;
     DWORD error;
     std::string reason;
 };
 
-class TWindowsErrorReason : public testing::TestWithParam<TErrorReason> { };
+class TWindowsCodeInWords : public testing::TestWithParam<TCodeInWords> { };
 
-// Codes that no test can provoke under Wine, and one that Octets does not know.
-TEST_P(TWindowsErrorReason, IsTheFrenchReason)
+TEST_P(TWindowsCodeInWords, IsNoBareNumber)
 {
-    EXPECT_EQ(WindowsErrorText(GetParam().error), GetParam().reason);
+    const auto& row = GetParam();
+    const std::string text = WindowsErrorText(row.error);
+    EXPECT_FALSE(text.starts_with("erreur système")) << text;
+    EXPECT_EQ(text, row.reason);
 }
 
-const TErrorReason ErrorReasons[] = {
+const TCodeInWords CodesInWords[] = {
+        {"FileNotFound", ERROR_FILE_NOT_FOUND, "le fichier n'existe pas"},
+        {"PathNotFound", ERROR_PATH_NOT_FOUND, "le fichier n'existe pas"},
+        {"InvalidDrive", ERROR_INVALID_DRIVE, "le fichier n'existe pas"},
+        {"BadNetPath", ERROR_BAD_NETPATH, "le fichier n'existe pas"},
+        {"BadNetName", ERROR_BAD_NET_NAME, "le fichier n'existe pas"},
+        {"AccessDenied", ERROR_ACCESS_DENIED, "accès refusé"},
+        {"PrivilegeNotHeld", ERROR_PRIVILEGE_NOT_HELD, "accès refusé"},
+        {"NetworkAccessDenied", ERROR_NETWORK_ACCESS_DENIED, "accès refusé"},
+        {"CannotAccessFile", ERROR_CANT_ACCESS_FILE, "accès refusé"},
+        {"SharingViolation", ERROR_SHARING_VIOLATION,
+         "le fichier est utilisé par un autre programme"},
+        {"LockViolation", ERROR_LOCK_VIOLATION, "le fichier est utilisé par un autre programme"},
+        {"UserMappedFile", ERROR_USER_MAPPED_FILE, "le fichier est utilisé par un autre programme"},
+        {"UnableToRemoveReplaced", ERROR_UNABLE_TO_REMOVE_REPLACED,
+         "le fichier est utilisé par un autre programme"},
+        {"DeletePending", ERROR_DELETE_PENDING, "le fichier est utilisé par un autre programme"},
+        {"Directory", ERROR_DIRECTORY, "une partie du chemin n'est pas un dossier"},
+        {"FilenameExceedsRange", ERROR_FILENAME_EXCED_RANGE, "le nom est trop long"},
+        {"InvalidName", ERROR_INVALID_NAME, "le nom n'est pas valide"},
+        {"BadPathname", ERROR_BAD_PATHNAME, "le nom n'est pas valide"},
+        {"CannotResolveFilename", ERROR_CANT_RESOLVE_FILENAME,
+         "trop de liens symboliques dans le chemin"},
         {"DiskFull", ERROR_DISK_FULL, "plus de place sur le disque"},
         {"HandleDiskFull", ERROR_HANDLE_DISK_FULL, "plus de place sur le disque"},
+        {"DiskQuotaExceeded", 1295, "quota de disque dépassé"},
+        {"FileTooLarge", ERROR_FILE_TOO_LARGE, "fichier trop grand"},
+        {"WriteProtectedDisk", ERROR_WRITE_PROTECT, "système de fichiers en lecture seule"},
+        {"Crc", ERROR_CRC, "erreur d'entrée-sortie sur le disque"},
+        {"ReadFault", ERROR_READ_FAULT, "erreur d'entrée-sortie sur le disque"},
+        {"WriteFault", ERROR_WRITE_FAULT, "erreur d'entrée-sortie sur le disque"},
+        {"SectorNotFound", ERROR_SECTOR_NOT_FOUND, "erreur d'entrée-sortie sur le disque"},
+        {"IoDevice", ERROR_IO_DEVICE, "erreur d'entrée-sortie sur le disque"},
         {"DeviceNotFunctioning", ERROR_GEN_FAILURE, "erreur d'entrée-sortie sur le disque"},
-        {"ConsoleWithoutConsole", ERROR_INVALID_HANDLE,
-         "aucun programme ne lit à l'autre bout, ou le périphérique est absent"},
+        {"DriveNotReady", ERROR_NOT_READY, "le lecteur n'est pas prêt"},
+        {"DeviceDoesNotExist", ERROR_DEV_NOT_EXIST, "le lecteur n'est pas prêt"},
         {"PipeBusy", ERROR_PIPE_BUSY,
+         "aucun programme ne lit à l'autre bout, ou le périphérique est absent"},
+        {"ConsoleWithoutConsole", ERROR_INVALID_HANDLE,
          "aucun programme ne lit à l'autre bout, ou le périphérique est absent"},
         {"PipeClosing", ERROR_NO_DATA, "le lecteur a cessé de lire"},
         {"PipeBroken", ERROR_BROKEN_PIPE, "le lecteur a cessé de lire"},
         {"PipeNotConnected", ERROR_PIPE_NOT_CONNECTED, "le lecteur a cessé de lire"},
-        {"NetworkAccessDenied", ERROR_NETWORK_ACCESS_DENIED, "accès refusé"},
-        {"DeletePending", ERROR_DELETE_PENDING, "le fichier est utilisé par un autre programme"},
-        {"WriteProtectedDisk", ERROR_WRITE_PROTECT, "système de fichiers en lecture seule"},
-        {"DriveNotReady", ERROR_NOT_READY, "le lecteur n'est pas prêt"},
-        {"UnknownCode", 12345, "erreur système 12345"},
+        {"Busy", ERROR_BUSY, "le fichier est occupé"},
+        {"TooManyOpenFiles", ERROR_TOO_MANY_OPEN_FILES, "trop de fichiers ouverts"},
+        {"NotEnoughMemory", ERROR_NOT_ENOUGH_MEMORY, "mémoire insuffisante"},
+        {"OutOfMemory", ERROR_OUTOFMEMORY, "mémoire insuffisante"},
+        {"NoSystemResources", ERROR_NO_SYSTEM_RESOURCES, "mémoire insuffisante"},
+        {"NonpagedSystemResources", ERROR_NONPAGED_SYSTEM_RESOURCES, "mémoire insuffisante"},
+        {"PagedSystemResources", ERROR_PAGED_SYSTEM_RESOURCES, "mémoire insuffisante"},
+        {"WorkingSetQuota", ERROR_WORKING_SET_QUOTA, "mémoire insuffisante"},
+        {"InvalidParameter", ERROR_INVALID_PARAMETER, "le fichier refuse cette opération"},
+        {"NegativeSeek", ERROR_NEGATIVE_SEEK, "le fichier refuse cette opération"},
+        {"InvalidFunction", ERROR_INVALID_FUNCTION,
+         "opération non prise en charge par le système de fichiers"},
+        {"NotSupported", ERROR_NOT_SUPPORTED,
+         "opération non prise en charge par le système de fichiers"},
+        {"CallNotImplemented", ERROR_CALL_NOT_IMPLEMENTED,
+         "opération non prise en charge par le système de fichiers"},
+        {"NotSameDevice", ERROR_NOT_SAME_DEVICE, "le fichier est sur un autre système de fichiers"},
+        {"TooManyLinks", ERROR_TOO_MANY_LINKS, "le fichier a trop de noms"},
+        {"FileExists", ERROR_FILE_EXISTS, "un fichier de ce nom existe déjà"},
+        {"AlreadyExists", ERROR_ALREADY_EXISTS, "un fichier de ce nom existe déjà"},
+        {"DirectoryNotEmpty", ERROR_DIR_NOT_EMPTY, "le dossier n'est pas vide"},
+        {"OperationAborted", ERROR_OPERATION_ABORTED, "l'opération a été interrompue"},
+        {"SemaphoreTimeout", ERROR_SEM_TIMEOUT, "le délai d'attente est dépassé"},
+        {"Timeout", ERROR_TIMEOUT, "le délai d'attente est dépassé"},
+        {"NetworkNameDeleted", ERROR_NETNAME_DELETED,
+         "la connexion au serveur de fichiers est perdue"},
+        {"UnexpectedNetworkError", ERROR_UNEXP_NET_ERR,
+         "la connexion au serveur de fichiers est perdue"},
+        {"BadNetworkResponse", ERROR_BAD_NET_RESP,
+         "la connexion au serveur de fichiers est perdue"},
+        {"RemoteNotListening", ERROR_REM_NOT_LIST,
+         "la connexion au serveur de fichiers est perdue"},
+        {"ConnectionAborted", ERROR_CONNECTION_ABORTED,
+         "la connexion au serveur de fichiers est perdue"},
+        {"NetworkUnreachable", ERROR_NETWORK_UNREACHABLE,
+         "la connexion au serveur de fichiers est perdue"},
+        {"SharingBufferExceeded", ERROR_SHARING_BUFFER_EXCEEDED,
+         "plus de verrou de fichier disponible"},
+        {"InvalidAccess", ERROR_INVALID_ACCESS, "le fichier n'est pas ouvert pour cette opération"},
+        {"FileCorrupt", ERROR_FILE_CORRUPT, "le système de fichiers est endommagé"},
+        {"DiskCorrupt", ERROR_DISK_CORRUPT, "le système de fichiers est endommagé"},
+        {"FileEncrypted", ERROR_FILE_ENCRYPTED,
+         "le fichier est chiffré et sa clé n'est pas chargée"},
+        {"NoMediaInDrive", ERROR_NO_MEDIA_IN_DRIVE, "aucun support dans le lecteur"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, TWindowsErrorReason, testing::ValuesIn(ErrorReasons), RowName);
+INSTANTIATE_TEST_SUITE_P(Table, TWindowsCodeInWords, testing::ValuesIn(CodesInWords), RowName);
+
+TEST(WindowsErrorReason, AnUnknownCodeIsShownByItsNumber)
+{
+    EXPECT_EQ(WindowsErrorText(12345), "erreur système 12345");
+}
 
 } // namespace
