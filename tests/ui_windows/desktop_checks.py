@@ -123,7 +123,7 @@ def check_dpi_scaling(session, program):
     try:
         for dpi, expected in SCALED_FRAMES.items():
             set_dpi(session, dpi)
-            process = session.start(program)
+            process = session.start_windows_program(program)
 
             def form_now():
                 check(process.poll() is None, f"the program ended at {dpi} dpi")
@@ -170,10 +170,10 @@ def check_task_bar(session, program):
     try:
         # Made first, with its output sent away: started by a program it would inherit
         # that program's pipes, and the window reader's output would never end.
-        session.start("explorer", "/desktop=shell,1280x1024")
+        session.start_windows_program("explorer", "/desktop=shell,1280x1024")
         wait_for("Wine's desktop window", lambda: session.x(
             "xdotool", "search", "--onlyvisible", "--name", "Wine desktop").stdout.split(), 30)
-        check_entry(session, session.start(program))
+        check_entry(session, session.start_windows_program(program))
     finally:
         undo_desktop_settings(session)
 
