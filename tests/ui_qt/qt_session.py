@@ -9,8 +9,8 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import form1_design  # noqa: E402
-from x_session import (TestFailure, TXSession, check, exit_code, failure,  # noqa: E402, F401
-                       type_and_read_back, wait_for)
+from x_session import (TXSession, check, exit_code, type_and_read_back,  # noqa: E402, F401
+                       wait_for)
 
 ACCESSIBLE_TREE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "accessible_tree.py")
 # Debian's own Python, which holds pyatspi, whatever else is on the PATH.

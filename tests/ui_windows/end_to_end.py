@@ -486,11 +486,11 @@ CHECKS = [
 
 
 def chosen_checks(names):
-    unknown = [name for name in names if name not in {check.name for check in CHECKS}]
+    unknown = [name for name in names if name not in {entry.name for entry in CHECKS}]
     if unknown:
         raise SystemExit(f"unknown checks {unknown}; the checks are: "
-                         f"{' '.join(check.name for check in CHECKS)}")
-    return [check for check in CHECKS if not names or check.name in names]
+                         f"{' '.join(entry.name for entry in CHECKS)}")
+    return [entry for entry in CHECKS if not names or entry.name in names]
 
 
 class TRunner:
@@ -515,8 +515,8 @@ class TRunner:
         self.test = None
         wait_for("every Form1 to go", lambda: not top_level(self.session.windows(), "Form1"), 15)
 
-    def driver_for(self, check):
-        fits = check.after is None or all(name in check.after for name in self.ran)
+    def driver_for(self, entry):
+        fits = entry.after is None or all(name in entry.after for name in self.ran)
         if not self.program_running() or not fits:
             if self.test is not None:
                 self.end_program()
@@ -524,16 +524,16 @@ class TRunner:
             self.ran = []
         return self.test
 
-    def run(self, check):
-        if check.desktop:
+    def run(self, entry):
+        if entry.desktop:
             if self.test is not None:
                 self.end_program()
-            check.run(self.session, self.program)
+            entry.run(self.session, self.program)
             return
-        test = self.driver_for(check)
-        if check.name not in READING:
-            self.ran.append(check.name)
-        check.run(test)
+        test = self.driver_for(entry)
+        if entry.name not in READING:
+            self.ran.append(entry.name)
+        entry.run(test)
 
     def after_failure(self):
         self.end_program()
@@ -541,7 +541,7 @@ class TRunner:
 
 def main():
     if sys.argv[1:] == ["--list"]:
-        print("\n".join(check.name for check in CHECKS))
+        print("\n".join(entry.name for entry in CHECKS))
         return 0
     program = sys.argv[1]
     names = sys.argv[2:] or os.environ.get("OCTETS_END_TO_END_CHECKS", "").replace(",", " ").split()
@@ -553,18 +553,18 @@ def main():
             session.restart_wine()
         with tempfile.TemporaryDirectory(prefix="octets-e2e-") as folder:
             runner = TRunner(session, program, folder)
-            for check in checks:
-                print(f"-- {check.name}", flush=True)
+            for entry in checks:
+                print(f"-- {entry.name}", flush=True)
                 gone = session.x_server_gone()
                 if gone:
-                    failed.append(check.name)
-                    print(f"FAILED: {check.name}: not run: {gone}", file=sys.stderr)
+                    failed.append(entry.name)
+                    print(f"FAILED: {entry.name}: not run: {gone}", file=sys.stderr)
                     continue
                 try:
-                    runner.run(check)
+                    runner.run(entry)
                 except TestFailure as failure:
-                    failed.append(check.name)
-                    print(f"FAILED: {check.name}: {failure}", file=sys.stderr, flush=True)
+                    failed.append(entry.name)
+                    print(f"FAILED: {entry.name}: {failure}", file=sys.stderr, flush=True)
                     try:
                         runner.after_failure()
                     except TestFailure as stuck:
