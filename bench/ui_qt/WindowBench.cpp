@@ -2,7 +2,7 @@
 // writing with listing) for value lists of 1000, 2500 and 5000 values on the offscreen
 // platform, the dialogs answered and the pause left out, and the peak memory. The
 // window is built as the program's main builds it. The start-up of the program itself
-// is measured on a real X server by bench/ui_qt/startup.sh.
+// is measured on a real X server by bench/ui_qt/startup.py.
 //   octets_ui_qt_bench [repetitions]
 
 #include "Application.h"

@@ -3,7 +3,7 @@
 # through run_isolated.py, as the end-to-end tests are. Not a test of the suite: it
 # needs strace, and it starts X servers outside any test.
 #   tests/support/display_sharing_probe.sh
-# Three neighbours, each against a fresh test session (tests/ui_qt/x11_session.sh):
+# Three neighbours, each against a fresh test session (tests/support/x_session.py):
 #   ending   an X server that ends as the test's starts (its removal of its socket
 #            delayed by 15 s with strace, as a loaded machine delays it): does it remove
 #            the socket of the test's server, which took the same number?
@@ -41,30 +41,42 @@ wait_for_file() {
 
 # The test: a session as the end-to-end tests start it, which tells its display and
 # its server's pid, waits until the neighbour has done its part, then looks.
-cat >"$work/test.sh" <<'EOF'
-set -euo pipefail
-source tests/ui_qt/x11_session.sh
-start_x11_session
-xprop -root -f OCTETS_PROBE 8s -set OCTETS_PROBE "$PROBE_CASE"
-echo "${DISPLAY#:} ${x11_pids[0]}" >"$PROBE_WORK/session"
-retry_for 30 test -e "$PROBE_WORK/go" || fail "the neighbour did not finish"
-case $PROBE_CASE in
-    ending) [[ -S /tmp/.X11-unix/X${DISPLAY#:} ]] && echo "test: my socket X${DISPLAY#:} is there" \
-        || echo "test: my socket X${DISPLAY#:} was removed" ;;
-    gone)
-        openbox --sm-disable 2>"$PROBE_WORK/openbox.log" &
-        x11_pids+=($!)
-        retry_for 5 eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' \
-            || { cat "$PROBE_WORK/openbox.log" >&2; fail "openbox did not start"; } ;;
-    replaced)
-        echo "test: X input focus on \"$(xdotool getwindowfocus getwindowname 2>&1)\""
-        fail "a step of the test failed" ;;
-esac
+cat >"$work/test.py" <<'EOF'
+import os
+import sys
+
+sys.path.insert(0, "tests/support")
+from x_session import TXSession, exit_code, failure, wait_for
+
+
+def main():
+    work, case = os.environ["PROBE_WORK"], os.environ["PROBE_CASE"]
+    with TXSession() as session:
+        display = session.display[1:]
+        session.x("xprop", "-root", "-f", "OCTETS_PROBE", "8s", "-set", "OCTETS_PROBE", case)
+        with open(os.path.join(work, "session"), "w") as told:
+            told.write(f"{display} {session.x_server.pid}\n")
+        wait_for("the neighbour to finish", lambda: os.path.exists(os.path.join(work, "go")), 30)
+        if case == "ending":
+            mine = os.path.exists(f"/tmp/.X11-unix/X{display}")
+            print(f"test: my socket X{display} {'is there' if mine else 'was removed'}")
+        elif case == "gone":
+            session.start(["openbox", "--sm-disable"])
+            wait_for("openbox", lambda: b"window id" in session.x(
+                "xprop", "-root", "_NET_SUPPORTING_WM_CHECK").stdout, 5)
+        elif case == "replaced":
+            focus = session.x("xdotool", "getwindowfocus", "getwindowname")
+            print(f"test: X input focus on {(focus.stdout + focus.stderr).decode().strip()!r}")
+            raise failure("a step of the test failed")
+    return 0
+
+
+sys.exit(exit_code(main))
 EOF
 
 session() {
     python3 tests/support/run_isolated.py --timeout 60 --output "$work/output" \
-        --env PROBE_WORK="$work" --env PROBE_CASE="$1" -- bash "$work/test.sh" &
+        --env PROBE_WORK="$work" --env PROBE_CASE="$1" -- python3 "$work/test.py" &
     test_runner=$!
     wait_for_file "$work/session"
     read -r display server <"$work/session"

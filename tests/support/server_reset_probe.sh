@@ -2,7 +2,7 @@
 # Shows why the tests' X servers run with -noreset. Not a test of the suite: it starts
 # many X servers and wants a loaded machine (run it beside a build).
 #   tests/support/server_reset_probe.sh [STARTS]
-# Starts a session as tests/ui_qt/x11_session.sh does, STARTS times (200 if not given),
+# Starts a session as tests/support/x_session.py does, STARTS times (200 if not given),
 # with and without -noreset: Xvfb, then openbox, and xprop asking at once whether the
 # window manager is up. Without -noreset the server resets each time xprop, its only
 # client, leaves; an openbox still connecting then is dropped and says "Failed to open

@@ -6,7 +6,7 @@ test or the session, and says what it saw when it fails.
 
 import os
 
-from form1 import (FRAME, LAYOUT, MEMO2, NAME_FIELD, SCREEN, WS_HSCROLL, WS_VSCROLL,
+from form1 import (LAYOUT, MEMO2, NAME_FIELD, SCREEN, WS_HSCROLL, WS_VSCROLL,
                    activate_form1, end_with_alt_f4)
 from wine_session import check, descendants, top_level, wait_for
 
@@ -123,7 +123,7 @@ def check_dpi_scaling(session, program):
     try:
         for dpi, expected in SCALED_FRAMES.items():
             set_dpi(session, dpi)
-            process = session.start(program)
+            process = session.start_windows_program(program)
 
             def form_now():
                 check(process.poll() is None, f"the program ended at {dpi} dpi")
@@ -170,10 +170,10 @@ def check_task_bar(session, program):
     try:
         # Made first, with its output sent away: started by a program it would inherit
         # that program's pipes, and the window reader's output would never end.
-        session.start("explorer", "/desktop=shell,1280x1024")
+        session.start_windows_program("explorer", "/desktop=shell,1280x1024")
         wait_for("Wine's desktop window", lambda: session.x(
             "xdotool", "search", "--onlyvisible", "--name", "Wine desktop").stdout.split(), 30)
-        check_entry(session, session.start(program))
+        check_entry(session, session.start_windows_program(program))
     finally:
         undo_desktop_settings(session)
 

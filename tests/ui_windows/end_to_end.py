@@ -8,7 +8,11 @@ both cancels, the pre-filled dialog and its read-only box, the error box, the wi
 scroll bars, and Alt+F4 with exit code 0; then, from desktop_checks, a path too long
 for the dialog, the window at 120, 144 and 192 dots per inch, and the task bar of a
 Windows desktop.
-    end_to_end.py path/to/Octets.exe
+    end_to_end.py path/to/Octets.exe [CHECK...]
+    end_to_end.py --list
+Runs the CHECKs named (see CHECKS, or --list), or those of OCTETS_END_TO_END_CHECKS
+(names apart by commas or spaces), or else every one, in the order of CHECKS, on one
+session. Each check is reported; a failed one does not stop those after it.
 """
 
 import os
@@ -16,15 +20,17 @@ import subprocess
 import sys
 import tempfile
 import time
+from typing import Callable, NamedTuple, Optional
 
 from desktop_checks import (check_dpi_scaling, check_long_path, check_task_bar,
                             undo_desktop_settings)
 from form1 import (BS_DEFPUSHBUTTON, BS_TYPEMASK, BUTTON1, ES_AUTOHSCROLL, ES_MULTILINE,
-                   ES_READONLY, ES_WANTRETURN, LAYOUT, MEMO1, MEMO2, MEMO3, NAMES, SCREEN,
+                   ES_READONLY, ES_WANTRETURN, FRAME, LAYOUT, MEMO1, MEMO2, MEMO3, NAMES, SCREEN,
                    WS_CAPTION, WS_DISABLED, WS_EX_CLIENTEDGE, WS_HSCROLL, WS_MAXIMIZEBOX,
                    WS_MINIMIZEBOX, WS_SYSMENU, WS_TABSTOP, WS_THICKFRAME, WS_VSCROLL,
                    TForm1Driver)
-from wine_session import TWineSession, check, descendants, exit_code, wait_for
+from wine_session import (TestFailure, TWineSession, check, descendants, exit_code, top_level,
+                          wait_for)
 
 CONVERT_ERROR = "'x3' n'est pas une valeur entière correcte."
 # The pause between the two halves of a conversion, in seconds.
@@ -33,8 +39,7 @@ LISTING_PAUSE = 2.5
 
 def check_window(test):
     form, parts, _ = test.read()
-    check(form["rect"] == [286, 327, 435, 300],
-          f"Form1's outer rectangle is {form['rect']}, expected [286, 327, 435, 300]")
+    check(form["rect"] == FRAME, f"Form1's outer rectangle is {form['rect']}, expected {FRAME}")
     for style, name in ((WS_CAPTION, "caption"), (WS_SYSMENU, "system menu"),
                         (WS_THICKFRAME, "resizable frame"), (WS_MINIMIZEBOX, "minimise box"),
                         (WS_MAXIMIZEBOX, "maximise box")):
@@ -59,7 +64,7 @@ def check_window(test):
     button = parts[BUTTON1]
     check(button["text"] == "Ouvre Fichier config", f"Button1 reads {button['text']!r}")
     check(button["style"] & BS_TYPEMASK != BS_DEFPUSHBUTTON, "Button1 is the default button")
-    print("ok: Form1 at 286, 327, 435 x 300, resizable, components at their places and settings")
+    print(f"ok: Form1 at {FRAME}, resizable, components at their places and settings")
 
 
 # What a screen reader hears for each component, asked from another process as a
@@ -109,7 +114,11 @@ def check_focus_and_tab_order(test):
 
 
 def check_typing(test):
-    # The focus is in Memo2.
+    # Where the tab order left the focus; on a program just started, put there.
+    if test.focused() != MEMO2:
+        test.activate()
+        test.click(MEMO2)
+        wait_for("the focus in Memo2", lambda: test.focused() == MEMO2, 5)
     test.type("ab")
     test.key("Return")
     test.type("cd")
@@ -133,6 +142,9 @@ def check_dialog_placement(test, dialog):
 
 
 def check_cancel_first(test):
+    # Where typing left the focus, as on a program just started.
+    wait_for("the focus in Memo1", lambda: test.focused() == MEMO1, 10)
+    test.activate()
     test.key("Tab")  # to Button1
     wait_for("the focus on Button1", lambda: test.focused() == BUTTON1, 5)
     test.key("Return")
@@ -439,31 +451,130 @@ def check_alt_f4(test):
     print("ok: Alt+F4 ends the program with exit code 0")
 
 
+class TCheck(NamedTuple):
+    name: str
+    # Takes the driver of the running program; or, for a check of the desktop, which
+    # starts the program itself, the session and the program's path.
+    run: Callable
+    # None: the check runs on the program as any check before it left it. Else it needs
+    # a program on which nothing ran before it but these checks (or checks that only
+    # read it): another is started.
+    after: Optional[tuple] = None
+    desktop: bool = False
+
+
+# Checks that only read the program, and leave it as it was.
+READING = ("window", "accessible_names", "icon_and_task_bar")
+
+CHECKS = [
+    TCheck("window", check_window, after=()),
+    TCheck("accessible_names", check_accessible_names),
+    TCheck("icon_and_task_bar", check_icon_and_task_bar),
+    TCheck("focus_and_tab_order", check_focus_and_tab_order, after=()),
+    TCheck("typing", check_typing, after=("focus_and_tab_order",)),
+    TCheck("cancel_first", check_cancel_first, after=("focus_and_tab_order", "typing")),
+    TCheck("conversions", check_conversions),
+    TCheck("listing_stays_drawn", check_listing_stays_drawn),
+    TCheck("pause_drops_input", check_pause_drops_input),
+    TCheck("error_box", check_error_box),
+    TCheck("long_path", check_long_path),
+    TCheck("scrolling", check_scrolling),
+    TCheck("alt_f4", check_alt_f4),
+    TCheck("dpi_scaling", check_dpi_scaling, desktop=True),
+    TCheck("task_bar", check_task_bar, desktop=True),
+]
+
+
+def chosen_checks(names):
+    unknown = [name for name in names if name not in {entry.name for entry in CHECKS}]
+    if unknown:
+        raise SystemExit(f"unknown checks {unknown}; the checks are: "
+                         f"{' '.join(entry.name for entry in CHECKS)}")
+    return [entry for entry in CHECKS if not names or entry.name in names]
+
+
+class TRunner:
+    """Runs the checks on one session, each on a program in the state it needs, and
+    keeps going after a check fails: the program it left is ended and another started
+    for the next."""
+    def __init__(self, session, program, folder):
+        self.session = session
+        self.program = program
+        self.folder = folder
+        self.test = None
+        # The checks that changed the running program, in turn.
+        self.ran = []
+
+    def program_running(self):
+        return self.test is not None and self.test.process.poll() is None
+
+    def end_program(self):
+        """Ends whatever Windows program a check left running, and waits till its Form1
+        is gone."""
+        self.session.stop_windows_programs()
+        self.test = None
+        wait_for("every Form1 to go", lambda: not top_level(self.session.windows(), "Form1"), 15)
+
+    def driver_for(self, entry):
+        fits = entry.after is None or all(name in entry.after for name in self.ran)
+        if not self.program_running() or not fits:
+            if self.test is not None:
+                self.end_program()
+            self.test = TForm1Driver(self.session, self.program, self.folder)
+            self.ran = []
+        return self.test
+
+    def run(self, entry):
+        if entry.desktop:
+            if self.test is not None:
+                self.end_program()
+            entry.run(self.session, self.program)
+            return
+        test = self.driver_for(entry)
+        if entry.name not in READING:
+            self.ran.append(entry.name)
+        entry.run(test)
+
+    def after_failure(self):
+        self.end_program()
+
+
 def main():
+    if sys.argv[1:] == ["--list"]:
+        print("\n".join(entry.name for entry in CHECKS))
+        return 0
     program = sys.argv[1]
+    names = sys.argv[2:] or os.environ.get("OCTETS_END_TO_END_CHECKS", "").replace(",", " ").split()
+    checks = chosen_checks(names)
     session = TWineSession(os.environ["OCTETS_WINEPREFIX"])
+    failed = []
     try:
         if undo_desktop_settings(session):
             session.restart_wine()
         with tempfile.TemporaryDirectory(prefix="octets-e2e-") as folder:
-            test = TForm1Driver(session, program, folder)
-            check_window(test)
-            check_accessible_names(test)
-            check_icon_and_task_bar(test)
-            check_focus_and_tab_order(test)
-            check_typing(test)
-            check_cancel_first(test)
-            check_conversions(test)
-            check_listing_stays_drawn(test)
-            check_pause_drops_input(test)
-            check_error_box(test)
-            check_long_path(test)
-            check_scrolling(test)
-            check_alt_f4(test)
-            check_dpi_scaling(session, program)
-            check_task_bar(session, program)
+            runner = TRunner(session, program, folder)
+            for entry in checks:
+                print(f"-- {entry.name}", flush=True)
+                gone = session.x_server_gone()
+                if gone:
+                    failed.append(entry.name)
+                    print(f"FAILED: {entry.name}: not run: {gone}", file=sys.stderr)
+                    continue
+                try:
+                    runner.run(entry)
+                except TestFailure as failure:
+                    failed.append(entry.name)
+                    print(f"FAILED: {entry.name}: {failure}", file=sys.stderr, flush=True)
+                    try:
+                        runner.after_failure()
+                    except TestFailure as stuck:
+                        print(f"(ending the program after it: {stuck})", file=sys.stderr)
     finally:
         session.close()
+    if failed:
+        print(f"FAILED: {len(failed)} of {len(checks)} checks: {' '.join(failed)}", file=sys.stderr)
+        return 1
+    print(f"all {len(checks)} checks passed")
     return 0
 
 

@@ -5,10 +5,11 @@ person would, and reads it back through the window reader.
 
 import os
 import subprocess
-import sys
 import time
 
-from wine_session import TestFailure, check, descendants, failure, top_level, wait_for
+from wine_session import check, descendants, top_level, type_and_read_back, wait_for
+
+import form1_design  # in tests/support, which wine_session puts on the path
 
 WS_DISABLED = 0x08000000
 WS_CAPTION = 0x00C00000
@@ -29,12 +30,11 @@ BS_DEFPUSHBUTTON = 0x0001
 
 MEMO1, BUTTON1, MEMO2, MEMO3 = 101, 102, 103, 104
 NAMES = {MEMO1: "Memo1", BUTTON1: "Button1", MEMO2: "Memo2", MEMO3: "Memo3"}
-# Form1's design, in pixels at 96 dots per inch: its outer frame on the screen, and
-# its components' left, top, width and height in the client area.
-FRAME = [286, 327, 435, 300]
-LAYOUT = {MEMO1: [48, 176, 193, 89], BUTTON1: [128, 24, 153, 25],
-          MEMO2: [48, 72, 113, 97], MEMO3: [192, 72, 113, 97]}
-SCREEN = (1280, 1024)
+# Form1's design (tests/support/form1_design.py) as the window reader gives rectangles:
+# its outer frame on the screen, and its components by id in the client area.
+FRAME = list(form1_design.FRAME)
+LAYOUT = {ident: list(form1_design.COMPONENTS[name]) for ident, name in NAMES.items()}
+SCREEN = form1_design.SCREEN
 # The file dialog's name field.
 NAME_FIELD = 1148
 
@@ -45,7 +45,7 @@ class TForm1Driver:
     def __init__(self, session, program, folder):
         self.session = session
         self.folder = folder
-        self.process = session.start(program)
+        self.process = session.start_windows_program(program)
         self.form = wait_for("Form1", self.find_form, 30)
         self.x_window = wait_for("Form1's X window", lambda: self.session.x(
             "xdotool", "search", "--onlyvisible", "--name", "^Form1$").stdout.split(), 15)[0].decode()
@@ -169,20 +169,13 @@ class TForm1Driver:
         keyboard lacks by lending it a spare key, and on a busy machine Wine reads the
         key before it has learned the key's new meaning, so the character is lost
         ("valeurs été 日本.txt" came out as "valeurs t .txt", three tries in a row)."""
-        for attempt in range(1, 4):
+        def enter():
             self.key("ctrl+a")
             if text.isascii():
                 self.type(text)
             else:
                 self.paste(text)
-            try:
-                wait_for("the name field to show the path typed",
-                         lambda: self.name_field_text() == text, 5, describe=False)
-                return
-            except TestFailure:
-                print(f"typed {text!r} into the file dialog; its name field shows "
-                      f"{self.name_field_text()!r} (try {attempt})", file=sys.stderr)
-        raise failure(f"the file dialog's name field does not show {text!r} typed into it")
+        type_and_read_back("the file dialog's name field", enter, self.name_field_text, text)
 
     def choose_in_dialog(self, path, wait_until_closed=True):
         """Types `path` into the open file dialog and confirms it; returns when it was
@@ -212,13 +205,9 @@ def end_with_alt_f4(session, what, process=None, seconds=15):
     """Presses Alt+F4 in the active window and waits for the program to end with exit
     code 0; a program started through the shell gives back no process, and then its
     Form1 going is its end."""
-    session.xdotool("key", "--clearmodifiers", "alt+F4")
-    if process is None:
-        wait_for(f"{what} to end after Alt+F4", lambda: not top_level(session.windows(), "Form1"),
-                 seconds)
+    if process is not None:
+        session.end_with_alt_f4(process, what, seconds)
         return
-    try:
-        status = process.wait(seconds)
-    except subprocess.TimeoutExpired:
-        raise failure(f"{what} did not end after Alt+F4")
-    check(status == 0, f"{what} ended with {status}, expected 0")
+    session.xdotool("key", "--clearmodifiers", "alt+F4")
+    wait_for(f"{what} to end after Alt+F4", lambda: not top_level(session.windows(), "Form1"),
+             seconds)

@@ -138,7 +138,7 @@ def wait_for_end(what, process, seconds=60):
 def check_french_first_page(session, installer, folder):
     """The installer speaks French from its first page on; cancelled there, it installs
     nothing."""
-    process = session.start(installer)
+    process = session.start_windows_program(installer)
 
     def first_page():
         """The installer's window once its Next button has its text, whatever its
@@ -196,7 +196,7 @@ def check_refused_while_running(session, installer, drive_c, folder, version, sc
     interactive = [("the installer", INSTALLER_CAPTION, [installer]),
                    ("the uninstaller", UNINSTALLER_CAPTION, uninstaller_in_place(session, scratch))]
     for who, caption, command in interactive:
-        process = session.start(*command)
+        process = session.start_windows_program(*command)
         # Escape is the message box's Cancel.
         press_in(session, caption, RUNNING_MESSAGE, "Escape")
         ended = wait_for_end(who, process)
@@ -211,7 +211,7 @@ def start_through_shortcut(session, link):
     """Starts what the shortcut `link` (a path on this side) points to, as a click on it
     in the Start menu would. Wine's `start` hands a shortcut to the shell, which gives
     back no process to wait for: `start` may end at once, with 0, while the program runs."""
-    return session.start("start", "/unix", link)
+    return session.start_windows_program("start", "/unix", link)
 
 
 def main():
