@@ -47,7 +47,12 @@ def registry_values(session, key):
     """The values of `key` as name -> data, or None when the key does not exist."""
     queried = session.run("reg", "query", key, timeout=60)
     if queried.returncode != 0:
-        return None
+        said = (queried.stdout + queried.stderr).decode("utf-8", "replace")
+        # Only this answer means the key is not there; any other failure of reg (once
+        # seen under load, unexplained) must not pass for a missing entry.
+        if "Unable to find the specified registry key" in said:
+            return None
+        raise failure(f"reg query {key} failed with exit status {queried.returncode}: {said!r}")
     values = {}
     for line in queried.stdout.decode("utf-8", "replace").splitlines():
         parts = line.strip().split(None, 2)
