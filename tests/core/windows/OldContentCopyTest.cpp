@@ -1,0 +1,178 @@
+// Writing in place on Windows: writers of one file take turns, and the copy of the old
+// content is private to its user.
+
+#include "OldContentCopy.h"
+#include "ByteImage.h"
+#include "ConvertErrors.h"
+#include "FileHandle.h"
+#include "ListTestFiles.h"
+#include "LongPath.h"
+#include "TableRows.h"
+#include "TestFiles.h"
+#include "ValueList.h"
+#include "WindowsErrorText.h"
+#include "WindowsTestFiles.h"
+
+#include <aclapi.h>
+#include <gtest/gtest.h>
+#include <sddl.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TTurnCase {
+    const char* name;
+    bool turnGivenBack;  // else the other writer holds its turn until this one gives up
+    TBytes after;        // the image's bytes in the end
+    std::string message; // the message of the writer that waited, or none
+};
+
+class TInPlaceWriters : public testing::TestWithParam<TTurnCase> { };
+
+// Another writer of a file with a second name holds its turn, its copy of the old bytes
+// made, while this one writes; then it fails and puts the old bytes back. This writer
+// must wait for that, or its image would be undone.
+TEST_P(TInPlaceWriters, TakeTurns)
+{
+    const auto& row = GetParam();
+    TScene scene;
+    const fs::path path = scene / L"image.bin";
+    WriteWide(path, BytesOf("old"));
+    ASSERT_NE(::CreateHardLinkW(Long(scene / L"other.bin").c_str(), Long(path).c_str(), nullptr),
+              0);
+    const TFileHandle other(::CreateFileW(Long(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(other.IsOpen());
+    OVERLAPPED turn{};
+    turn.Offset = static_cast<DWORD>(InPlaceTurnByte);
+    turn.OffsetHigh = static_cast<DWORD>(InPlaceTurnByte >> 32U);
+    ASSERT_NE(::LockFileEx(other.Get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1,
+                           0, &turn),
+              0)
+            << ::GetLastError();
+
+    auto writer = std::async(std::launch::async, [&]() -> std::string {
+        try {
+            WriteByteImage(path, BufferOf({42, 42, 42}), {});
+        } catch (const EFileError& error) {
+            return error.what();
+        }
+        return "";
+    });
+    if (row.turnGivenBack) {
+        // A writer that does not wait has written by now; the other one's failure then
+        // puts the old bytes back over its image.
+        writer.wait_for(std::chrono::seconds(1));
+        const TBytes old = BytesOf("old");
+        ASSERT_EQ(WriteAt(other.Get(), 0, old.data(), old.size()), 0U);
+        ASSERT_NE(::UnlockFileEx(other.Get(), 0, 1, 0, &turn), 0);
+    }
+    const std::string message = writer.get();
+    EXPECT_EQ(message,
+              row.message.empty() ? ""
+                                  : "Impossible d'écrire le fichier « " + path.string()
+                              + " » : " + row.message);
+    TBytes after(16);
+    OVERLAPPED start{};
+    DWORD got = 0;
+    ASSERT_NE(::ReadFile(other.Get(), after.data(), static_cast<DWORD>(after.size()), &got, &start),
+              0);
+    after.resize(got);
+    EXPECT_EQ(after, row.after);
+    EXPECT_EQ(EntriesAtAnyDepth(scene.folder.Path()),
+              (std::vector<std::wstring>{L"image.bin", L"other.bin"}));
+}
+
+const TTurnCase TurnCases[] = {
+        {"AFailingWriterBeforeDoesNotUndoThisOne", true, {42, 42, 42}, ""},
+        {"AWriterKeptWaitingSaysTheFileIsInUse", false, BytesOf("old"),
+         "le fichier est utilisé par un autre programme"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TInPlaceWriters, testing::ValuesIn(TurnCases), RowName);
+
+// A SID as text, for a failure's message.
+std::string SidText(PSID sid)
+{
+    LPSTR text = nullptr;
+    if (::ConvertSidToStringSidA(sid, &text) == 0) {
+        return "?";
+    }
+    std::string shown = text;
+    ::LocalFree(text);
+    return shown;
+}
+
+// Whatever the folder lets others do, the old bytes are for the user alone: the copy's
+// DACL grants nothing to anyone but the user and SYSTEM. (Whether it is protected from
+// the folder's cannot be seen under Wine, which makes the DACL it reports from the
+// file's Unix mode.)
+TEST(OldContentCopyOnWindows, GrantsNoOneButItsUserAndSystem)
+{
+    TTempFolder folder;
+    const fs::path image = folder.Path() / "image.bin";
+    WriteWide(image, BytesOf("old bytes"));
+    TFileHandle source(::CreateFileW(Long(image).c_str(), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(source.IsOpen());
+    TOldContentCopy copy;
+    ASSERT_EQ(copy.Make(FullPath(image), source.Get(), 9), 0U);
+    ASSERT_EQ(copy.Name(), 0U);
+
+    const TFileHandle seen(::CreateFileW(Win32Name(copy.Shown()).c_str(), READ_CONTROL,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(seen.IsOpen()) << ::GetLastError();
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_EQ(::GetSecurityInfo(seen.Get(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                nullptr, &dacl, nullptr, &descriptor),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    const std::unique_ptr<void, decltype(&::LocalFree)> held(descriptor, &::LocalFree);
+    ASSERT_NE(dacl, nullptr) << "no DACL: everyone may open the copy";
+
+    HANDLE token = nullptr;
+    ASSERT_NE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token), 0);
+    const TFileHandle heldToken(token);
+    std::vector<std::uint8_t> user(256);
+    DWORD size = 0;
+    ASSERT_NE(::GetTokenInformation(token, TokenUser, user.data(), static_cast<DWORD>(user.size()),
+                                    &size),
+              0);
+    const PSID userSid = reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
+    std::vector<std::uint8_t> system(SECURITY_MAX_SID_SIZE);
+    DWORD systemSize = static_cast<DWORD>(system.size());
+    ASSERT_NE(::CreateWellKnownSid(WinLocalSystemSid, nullptr, system.data(), &systemSize), 0);
+
+    std::vector<std::string> others;
+    for (DWORD i = 0; i < dacl->AceCount; ++i) {
+        void* ace = nullptr;
+        ASSERT_NE(::GetAce(dacl, i, &ace), 0);
+        const auto header = static_cast<ACE_HEADER*>(ace);
+        if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) {
+            continue; // a denial grants nothing
+        }
+        const PSID sid = &static_cast<ACCESS_ALLOWED_ACE*>(ace)->SidStart;
+        if (::EqualSid(sid, userSid) == 0 && ::EqualSid(sid, system.data()) == 0) {
+            others.push_back(SidText(sid));
+        }
+    }
+    EXPECT_TRUE(others.empty()) << "the copy also grants access to "
+                                << testing::PrintToString(others) << " (the user is "
+                                << SidText(userSid) << ")";
+}
+
+} // namespace
