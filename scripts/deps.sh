@@ -4,6 +4,7 @@
 #   scripts/deps.sh windows   what building the Windows programs, installer and zip needs
 #                             (see the README's "On Windows"), without the test tools
 #   scripts/deps.sh test      all of both, plus what the test suite needs
+#   scripts/deps.sh windows32 what the test command's windows32 stage adds
 # Nothing is downloaded from anywhere but Debian's archive; a second run with
 # everything present installs nothing and asks apt nothing.
 set -euo pipefail
@@ -35,14 +36,18 @@ windows_packages=(
 windows_test_packages=(
     g++-mingw-w64-x86-64-posix wine wine64
 )
+# The windows32 stage: qemu's user-mode emulator runs an i386 Debian root, made with
+# debootstrap, that holds 32-bit Wine (scripts/windows32.sh).
+windows32_packages=(qemu-user-static debootstrap)
 
 case "${1:-build}" in
 build) wanted=("${build_packages[@]}") ;;
 windows) wanted=("${windows_packages[@]}") ;;
 test) wanted=("${build_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}"
               "${windows_test_packages[@]}") ;;
+windows32) wanted=("${windows32_packages[@]}") ;;
 *)
-    echo "usage: scripts/deps.sh [build | windows | test]" >&2
+    echo "usage: scripts/deps.sh [build | windows | test | windows32]" >&2
     exit 64
     ;;
 esac

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds Octets and runs the whole test suite, or the stages named:
-#   scripts/test.sh [format] [sanitize] [fuzz] [linux] [windows]
+#   scripts/test.sh [format] [sanitize] [fuzz] [linux] [windows] [windows32]
 #   format    the formatting check
 #   sanitize  the core, the shared command and the window, with their end-to-end runs,
 #             under AddressSanitizer and UndefinedBehaviorSanitizer
@@ -8,7 +8,14 @@
 #   linux     everything of the Linux build: core, window, end-to-end runs, packages
 #   windows   the 32-bit Windows programs and their packages in Release, as shipped
 #             (MinGW-w64), and every Windows test under Wine, on the same sources
-#             built for 64-bit Windows
+#             built for 32-bit Windows where this machine runs 32-bit Wine, else for
+#             64-bit Windows
+#   windows32 not part of the whole run (it takes most of an hour the first time, and
+#             minutes each later run): the shipped 32-bit programs themselves under
+#             32-bit Wine, on a machine whose kernel runs no 32-bit program, through
+#             qemu's user-mode emulator and an i386 Debian root kept in the build
+#             folder (scripts/windows32.sh); OCTETS_WINDOWS32_FRESH=1 makes the root
+#             again. It needs root; where it cannot run it says why and exits with 77.
 # Every build here turns warnings into errors (OCTETS_WARNINGS_AS_ERRORS).
 # Installs the Debian packages it needs first, and checks at the end that no process a
 # test started (X servers, window managers, session buses, Wine and its servers, the
@@ -17,11 +24,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 all_stages=(format sanitize fuzz linux windows)
+known_stages=("${all_stages[@]}" windows32)
 stages=("$@")
 [[ ${#stages[@]} -gt 0 ]] || stages=("${all_stages[@]}")
 for stage in "${stages[@]}"; do
-    [[ " ${all_stages[*]} " == *" $stage "* ]] \
-        || { echo "unknown stage \"$stage\"; the stages are: ${all_stages[*]}" >&2; exit 64; }
+    [[ " ${known_stages[*]} " == *" $stage "* ]] \
+        || { echo "unknown stage \"$stage\"; the stages are: ${known_stages[*]}" >&2; exit 64; }
 done
 
 scripts/deps.sh test
@@ -76,9 +84,9 @@ check_only_system_dlls() {
     echo "$1 needs no DLL but Windows' own"
 }
 
-stage_windows() {
-    # Built as users build it (the README's commands), in Release: its packages are what
-    # they download.
+# Built as users build it (the README's commands), in Release: its packages are what
+# they download.
+build_shipped_windows() {
     echo "== Windows: the 32-bit programs and their packages, in Release (MinGW-w64)"
     cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
           -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake -DOCTETS_WARNINGS_AS_ERRORS=ON >/dev/null
@@ -86,23 +94,117 @@ stage_windows() {
     cmake --build build-windows --target package
     check_only_system_dlls build-windows/ui/windows/Octets.exe
     check_only_system_dlls build-windows/cli/octets-convert.exe
+}
 
-    # 32-bit Wine needs a kernel that runs 32-bit programs, which not every machine's
-    # does: the tests run the same sources built for 64-bit Windows, under 64-bit Wine,
-    # so that they give the same answer on every machine.
-    echo "== Windows: every test, on the 64-bit build under Wine"
-    cmake -S . -B build-windows64 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-          -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake -DOCTETS_BUILD_TESTS=ON \
+stage_windows() {
+    build_shipped_windows
+
+    # The tests run the shipped kind of program, the 32-bit build, wherever 32-bit Wine
+    # starts; that needs wine32:i386 and a kernel that runs 32-bit programs, which not
+    # every machine's does. Elsewhere they run the same sources built for 64-bit
+    # Windows, under 64-bit Wine (and the windows32 stage runs the shipped programs).
+    local build toolchain
+    if native_32bit_wine; then
+        build=build-windows32 toolchain=cmake/i686-w64-mingw32.cmake
+        echo "== Windows: every test, on the 32-bit build under 32-bit Wine"
+    else
+        build=build-windows64 toolchain=cmake/x86_64-w64-mingw32.cmake
+        echo "== Windows: every test, on the 64-bit build under 64-bit Wine" \
+             "(32-bit Wine does not start here: $native_32bit_wine_said)"
+    fi
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+          -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DOCTETS_BUILD_TESTS=ON \
           -DOCTETS_WARNINGS_AS_ERRORS=ON >/dev/null
-    cmake --build build-windows64 -j "$jobs"
+    cmake --build "$build" -j "$jobs"
     # The installer and the zip, which the tests install and open.
-    cmake --build build-windows64 --target package
+    cmake --build "$build" --target package
     # The core's tests run one Wine program each in the build folder's prefix, served
     # by one Wine server for the whole stage (scripts/wine.sh), stopped at its end.
     (
-        source scripts/wine.sh build-windows64
-        ctest --test-dir build-windows64 --output-on-failure -j "$jobs"
+        source scripts/wine.sh "$build"
+        ctest --test-dir "$build" --output-on-failure -j "$jobs"
     )
+    echo "== Windows: the tests ran on $build"
+}
+
+# Whether 32-bit Wine starts on this machine by itself: its loader is installed and the
+# kernel runs it, not an emulator registered for 32-bit programs (the windows32 stage's,
+# far too slow for every test). Says why not in native_32bit_wine_said.
+native_32bit_wine_said=
+native_32bit_wine() {
+    local loader=/usr/lib/wine/wine entry
+    if [[ ! -x $loader ]]; then
+        native_32bit_wine_said="$loader is not installed (wine32:i386)"
+        return 1
+    fi
+    for entry in /proc/sys/fs/binfmt_misc/*; do
+        if [[ -f $entry ]] && grep -qx enabled "$entry" && grep -q '^interpreter .*qemu-i386' "$entry"; then
+            native_32bit_wine_said="32-bit programs run here through qemu ($entry)"
+            return 1
+        fi
+    done
+    if ! timeout 60 "$loader" --version </dev/null >/dev/null 2>&1; then
+        native_32bit_wine_said="this kernel does not run $loader, a 32-bit program"
+        return 1
+    fi
+}
+
+# The shipped 32-bit programs themselves, under 32-bit Wine in an i386 Debian root
+# through qemu (scripts/windows32.sh): octets-convert.exe through a short table, and
+# Octets.exe driven on a private X server. Set-up and runs are timed apart.
+stage_windows32() {
+    echo "== Windows, 32-bit: the shipped programs under 32-bit Wine, through qemu"
+    source scripts/windows32.sh
+    windows32_check_machine
+    trap windows32_unregister EXIT
+    scripts/deps.sh windows32 \
+        || windows32_refuse "Debian's packages for it (scripts/deps.sh windows32) cannot be installed"
+    build_shipped_windows
+    local work=$PWD/build-windows32-run root=$PWD/build-windows32-root started
+    rm -rf "$work"
+    mkdir -p "$work/bin"
+    # The window reader, for 32-bit Windows as the programs it reads, with the flags of
+    # its CMake target (tests/ui_windows): the shipped build has no tests to make it.
+    i686-w64-mingw32-g++-posix -std=c++20 -O2 -static -Wall -Wextra -Wconversion \
+        -Wsign-conversion -Wcast-function-type -Werror -o "$work/WindowReader.exe" \
+        tests/ui_windows/WindowReader.cpp -luser32 -lole32 -loleaut32 -loleacc -luuid
+
+    windows32_register
+    if [[ ${OCTETS_WINDOWS32_FRESH:-0} == 1 ]]; then
+        windows32_say "OCTETS_WINDOWS32_FRESH=1: the i386 root is made again"
+        rm -rf "$root" "$root.making" "$root.log" "$root.making.log"
+    fi
+    if [[ ! -e $root/.octets-ready ]]; then
+        timeout 20 bash -c "exec 3<>/dev/tcp/${windows32_mirror#http://}/80" 2>/dev/null \
+            || windows32_refuse "Debian's archive ($windows32_mirror) cannot be reached"
+    fi
+    started=$(date +%s)
+    windows32_make_root "$root"
+    windows32_time "$started" "set-up"
+
+    # Wine's loader and server as the tests call them, each run inside the root; the
+    # tests' folders in /tmp and this worktree (the programs, the prefixes) are seen
+    # there at their own paths.
+    windows32_write_tools "$work/bin" "$root" "$PWD"
+    local version
+    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' build-windows/CMakeCache.txt)
+    # Each part in a copy of the prefix that the set-up booted.
+    cp -a "$root/root/prefix" "$work/convert-prefix"
+    cp -a "$root/root/prefix" "$work/window-prefix"
+
+    # A prefix's start, emulated, takes minutes.
+    export OCTETS_WINE_START_SECONDS=1800
+    started=$(date +%s)
+    OCTETS_WINE=$work/bin/wine OCTETS_WINEARCH=win32 OCTETS_WINEPREFIX=$work/convert-prefix \
+        python3 tests/windows32/convert.py build-windows/cli/octets-convert.exe "$version"
+    windows32_time "$started" "octets-convert.exe"
+
+    started=$(date +%s)
+    OCTETS_WINE=$work/bin/wine OCTETS_WINEARCH=win32 OCTETS_WINEPREFIX=$work/window-prefix \
+        OCTETS_WINDOW_READER=$work/WindowReader.exe \
+        python3 tests/windows32/window.py build-windows/ui/windows/Octets.exe
+    windows32_time "$started" "Octets.exe"
+    windows32_unregister
 }
 
 for stage in "${stages[@]}"; do

@@ -58,6 +58,10 @@ TOO_LARGE_TAIL = " octets : une liste de valeurs en contient au plus 5000"
 HELP_START = ("Utilisation : octets-convert LISTE IMAGE\n"
               "        ou : octets-convert --to-list IMAGE [LISTE]\n")
 
+# How long one start of the program may take: far longer where Wine itself is emulated
+# (tests/windows32).
+PROGRAM_TIMEOUT = 120
+
 USAGE_TAIL = "Saisissez « octets-convert --help » pour plus d'informations.\n"
 
 
@@ -350,7 +354,7 @@ def run_round_trips(runner, row, folder):
         for arguments, written, want in steps:
             finished = subprocess.run(runner.command(arguments, None), cwd=folder,
                                       env=runner.env, stdin=subprocess.DEVNULL,
-                                      capture_output=True, timeout=120)
+                                      capture_output=True, timeout=PROGRAM_TIMEOUT)
             got = None
             if os.path.isfile(written):
                 with open(written, "rb") as file:
@@ -424,7 +428,7 @@ def run_row(runner, row, folder):
     try:
         finished = subprocess.run(
             runner.command(row.arguments, row.file_size_limit), cwd=folder, env=runner.env,
-            stdout=stdout, stderr=subprocess.PIPE, preexec_fn=close_in_child, timeout=120,
+            stdout=stdout, stderr=subprocess.PIPE, preexec_fn=close_in_child, timeout=PROGRAM_TIMEOUT,
             **given)
     finally:
         for item in keep:
@@ -485,19 +489,24 @@ def main():
     os.umask(0o022)
     # The child's own handling of signals is the program's, not the test's.
     signal.signal(signal.SIGPIPE, signal.SIG_DFL)
-    runner = TRunner(program, wine)
+    return run_table(TRunner(program, wine), ROWS)
+
+
+def run_table(runner, rows):
+    """Runs `rows` each in a folder of its own, says how each went, and closes `runner`;
+    gives the exit code: 1 when a row failed."""
     failed = 0
     try:
-        for row in ROWS:
-            if wine and row.linux_only:
+        for row in rows:
+            if runner.wine and row.linux_only:
                 print(f"skip: {row.name} ({row.linux_only})")
                 continue
-            if not wine and row.wine_only:
+            if not runner.wine and row.wine_only:
                 print(f"skip: {row.name} ({row.wine_only})")
                 continue
-            if wine and row.wine_message:
+            if runner.wine and row.wine_message:
                 print(f"note: {row.name}: the reason is not checked ({row.wine_message})")
-            for name, (mode, why) in (row.wine_modes.items() if wine else []):
+            for name, (mode, why) in (row.wine_modes.items() if runner.wine else []):
                 print(f"note: {row.name}: {name} is expected {mode:04o} ({why})")
             folder = tempfile.mkdtemp(prefix="octets-convert-")
             try:
@@ -511,9 +520,10 @@ def main():
                     print(f"    {fault}")
             else:
                 print(f"ok: {row.name}")
+            sys.stdout.flush()
     finally:
         runner.close()
-    print(f"{len(ROWS)} rows, {failed} failed")
+    print(f"{len(rows)} rows, {failed} failed")
     return 1 if failed else 0
 
 

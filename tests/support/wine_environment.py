@@ -40,6 +40,11 @@ def wine_environment(prefix):
     return environment
 
 
+# How long a prefix may take to start; far longer where Wine itself is emulated
+# (scripts/test.sh's windows32 stage sets it).
+START_SECONDS = int(os.environ.get("OCTETS_WINE_START_SECONDS", "300"))
+
+
 def wine_server(env):
     return os.path.join(os.path.dirname(env["WINELOADER"]), "wineserver")
 
@@ -54,7 +59,7 @@ def start_wine(env):
     starts the keeper; gives the keeper, for stop_wine."""
     _quietly([wine_server(env), "-p"], env, 60)
     made = os.path.exists(os.path.join(env["WINEPREFIX"], "system.reg"))
-    _quietly([env["WINELOADER"], "wineboot", "-u" if made else "-i"], env, 300)
+    _quietly([env["WINELOADER"], "wineboot", "-u" if made else "-i"], env, START_SECONDS)
     return subprocess.Popen([env["WINELOADER"], "cmd.exe"], env=env, stdin=subprocess.PIPE,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
