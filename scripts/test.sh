@@ -156,11 +156,13 @@ stage_windows32() {
     echo "== Windows, 32-bit: the shipped programs under 32-bit Wine, through qemu"
     source scripts/windows32.sh
     windows32_check_machine
-    trap windows32_unregister EXIT
+    local work=$PWD/build-windows32-run root=$PWD/build-windows32-root started
+    trap 'windows32_end "$root"' EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
     scripts/deps.sh windows32 \
         || windows32_refuse "Debian's packages for it (scripts/deps.sh windows32) cannot be installed"
     build_shipped_windows
-    local work=$PWD/build-windows32-run root=$PWD/build-windows32-root started
     rm -rf "$work"
     mkdir -p "$work/bin"
     # The window reader, for 32-bit Windows as the programs it reads, with the flags of
@@ -192,19 +194,23 @@ stage_windows32() {
     cp -a "$root/root/prefix" "$work/convert-prefix"
     cp -a "$root/root/prefix" "$work/window-prefix"
 
-    # A prefix's start, emulated, takes minutes.
-    export OCTETS_WINE_START_SECONDS=1800
+    # Each part runs sealed off as every test that starts real programs does
+    # (tests/support/run_isolated.py), which stops whatever it leaves, Wine's daemons
+    # among them. A prefix's start, emulated, takes minutes.
+    local wine=(--env "OCTETS_WINE=$work/bin/wine" --env OCTETS_WINEARCH=win32
+                --env OCTETS_WINE_START_SECONDS=1800)
     started=$(date +%s)
-    OCTETS_WINE=$work/bin/wine OCTETS_WINEARCH=win32 OCTETS_WINEPREFIX=$work/convert-prefix \
+    python3 tests/support/run_isolated.py --timeout 3600 --output "$work/convert-output" \
+        "${wine[@]}" --env "OCTETS_WINEPREFIX=$work/convert-prefix" -- \
         python3 tests/windows32/convert.py build-windows/cli/octets-convert.exe "$version"
     windows32_time "$started" "octets-convert.exe"
 
     started=$(date +%s)
-    OCTETS_WINE=$work/bin/wine OCTETS_WINEARCH=win32 OCTETS_WINEPREFIX=$work/window-prefix \
-        OCTETS_WINDOW_READER=$work/WindowReader.exe \
+    python3 tests/support/run_isolated.py --timeout 3600 --output "$work/window-output" \
+        "${wine[@]}" --env "OCTETS_WINEPREFIX=$work/window-prefix" \
+        --env "OCTETS_WINDOW_READER=$work/WindowReader.exe" -- \
         python3 tests/windows32/window.py build-windows/ui/windows/Octets.exe
     windows32_time "$started" "Octets.exe"
-    windows32_unregister
 }
 
 for stage in "${stages[@]}"; do

@@ -3,8 +3,8 @@
 # this machine's: same working folder, same environment (but PATH), same standard
 # streams, same exit status.
 #   windows32-enter.sh ROOT PROGRAM [ARGUMENTS...]
-# The root sees this machine's /proc, /dev and /tmp (the X servers' sockets, the tests'
-# folders, Wine's server sockets), and the folders named in OCTETS_WINDOWS32_BIND
+# The root sees this machine's /proc, /dev and /tmp with what is mounted below it (the X
+# servers' sockets, a test's own among them; the tests' folders; Wine's server sockets), and the folders named in OCTETS_WINDOWS32_BIND
 # (separated by ":") at their own paths; all of it is mounted in a mount namespace of
 # the program's own, so nothing stays mounted when it ends.
 # Wine's tools, started in one such namespace each, find each other's server through
@@ -19,7 +19,7 @@ exec unshare -m --propagation private /bin/bash -euc '
     shift 3
     mount -t proc proc "$root/proc"
     mount --rbind /dev "$root/dev"
-    mount --bind /tmp "$root/tmp"
+    mount --rbind /tmp "$root/tmp"
     IFS=: read -ra folders <<<"$binds"
     for bound in "${folders[@]}"; do
         mkdir -p "$root$bound"

@@ -65,6 +65,44 @@ windows32_unregister() {
     fi
 }
 
+# The processes whose root folder is $1: those that run inside the i386 root. Wine's
+# server and the prefix's own processes leave their parents and their process group, and
+# one that a stopped run left would hold the root's prefix and the emulator's CPU.
+windows32_root_processes() {
+    local root=$1 entry
+    for entry in /proc/[0-9]*; do
+        [[ $(readlink "$entry/root" 2>/dev/null) == "$root" ]] && echo "${entry#/proc/}"
+    done
+    return 0
+}
+
+# Stops every process inside the root $1: TERM, then KILL for those still there after
+# ten seconds (an emulated Wine process may take that long to act on TERM).
+windows32_stop_root_processes() {
+    local root=$1 pids waited
+    pids=$(windows32_root_processes "$root")
+    [[ -n $pids ]] || return 0
+    windows32_say "stopping what still runs in $root: ${pids//$'\n'/ }"
+    # shellcheck disable=SC2086 # one word per process
+    kill -TERM $pids 2>/dev/null || true
+    for ((waited = 0; waited < 100; waited++)); do
+        pids=$(windows32_root_processes "$root")
+        [[ -n $pids ]] || return 0
+        sleep 0.1
+    done
+    windows32_say "killing what is still there 10 s after TERM: ${pids//$'\n'/ }"
+    # shellcheck disable=SC2086
+    kill -KILL $pids 2>/dev/null || true
+}
+
+# The stage's end, however it ends: nothing of it left running, and the emulator's
+# entry gone from binfmt_misc.
+windows32_end() {
+    windows32_stop_root_processes "$1"
+    windows32_stop_root_processes "$1.making"
+    windows32_unregister
+}
+
 # Runs a command inside the root with only the environment given (scripts/windows32-enter.sh).
 windows32_run() {
     local root=$1
@@ -144,6 +182,9 @@ windows32_write_tools() {
             # (wineboot -u), emulated, outlasts the tests' bound on a prefix's start:
             # plain wineboot only starts the prefix's own processes.
             echo 'if [ "${1:-}" = wineboot ] && [ "${2:-}" = -u ]; then shift 2; set -- wineboot "$@"; fi'
+            # Each start of a prefix would also make desktop menu entries for it, a
+            # minute of emulated work that no test needs.
+            echo 'export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d"'
             printf 'OCTETS_TEST_RUN=%q OCTETS_WINDOWS32_BIND=%q WINELOADER=/usr/lib/wine/wine \\\n' \
                 "${OCTETS_TEST_RUN:-}" "$bound"
             printf '    exec %q %q /usr/lib/wine/%s "$@"\n' "$enter" "$root" "${tool#*:}"

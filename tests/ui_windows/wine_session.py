@@ -74,9 +74,11 @@ class TWineSession(TXSession):
     def close(self):
         """Stops Wine, then the programs, the window manager and the X server (see
         TXSession.close)."""
-        if hasattr(self, "wine_keeper"):
-            stop_wine(self.env, self.wine_keeper)
-        super().close()
+        try:
+            if hasattr(self, "wine_keeper"):
+                stop_wine(self.env, self.wine_keeper)
+        finally:
+            super().close()
 
     def restart_wine(self):
         """Stops the session's Wine and starts it again, for a changed prefix to take

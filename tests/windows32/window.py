@@ -28,7 +28,7 @@ SLOW = 900
 class TWindows32Driver:
     def __init__(self, session, program):
         self.session = session
-        self.process = session.start(program)
+        self.process = session.start_windows_program(program)
         self.button1 = None
         self.x_window = wait_for("Form1 shown", lambda: self.visible("^Form1$"), SLOW)
 
@@ -70,12 +70,14 @@ class TWindows32Driver:
                              "click", "1")
 
     def wait_for_dialog(self, before):
-        """Waits for the input focus in a window that is neither Form1 nor one of
-        `before`; gives that window and its name."""
+        """Waits for the input focus in a window on screen that is neither Form1 nor one of
+        `before`; gives that window and its name. Between Form1's disabling and the
+        dialog's showing, the window manager holds the focus in a window of its own, named
+        "Openbox", which no search for windows on screen lists."""
         def shown():
             window, name = self.focus()
             return (window, name) if name and window != self.x_window and window not in before \
-                else None
+                and window in self.session.visible_windows(".") else None
         return wait_for("a dialog over Form1", shown, SLOW)
 
     def dialog_parts(self, caption):
