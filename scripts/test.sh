@@ -162,6 +162,12 @@ stage_windows32() {
     trap 'exit 143' TERM
     scripts/deps.sh windows32 \
         || windows32_refuse "Debian's packages for it (scripts/deps.sh windows32) cannot be installed"
+    # A root to be made comes from Debian's archive: out of its reach, the stage stops
+    # before it builds or removes anything.
+    if [[ ${OCTETS_WINDOWS32_FRESH:-0} == 1 || ! -e $root/.octets-ready ]]; then
+        timeout 20 bash -c "exec 3<>/dev/tcp/${windows32_mirror#http://}/80" 2>/dev/null \
+            || windows32_refuse "Debian's archive ($windows32_mirror) cannot be reached"
+    fi
     build_shipped_windows
     rm -rf "$work"
     mkdir -p "$work/bin"
@@ -175,10 +181,6 @@ stage_windows32() {
     if [[ ${OCTETS_WINDOWS32_FRESH:-0} == 1 ]]; then
         windows32_say "OCTETS_WINDOWS32_FRESH=1: the i386 root is made again"
         rm -rf "$root" "$root.making" "$root.log" "$root.making.log"
-    fi
-    if [[ ! -e $root/.octets-ready ]]; then
-        timeout 20 bash -c "exec 3<>/dev/tcp/${windows32_mirror#http://}/80" 2>/dev/null \
-            || windows32_refuse "Debian's archive ($windows32_mirror) cannot be reached"
     fi
     started=$(date +%s)
     windows32_make_root "$root"

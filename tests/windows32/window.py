@@ -131,7 +131,10 @@ def check_conversion(test, folder):
     first, _, _ = test.choose(values, [])
     _, _, prefilled = test.choose(image, [first])
     check(prefilled == "values.txt", f"the second dialog showed {prefilled!r}, expected values.txt")
-    wait_for("the byte image", lambda: content(image) == b"\x0a\x14\x2c\xff\xff", SLOW)
+    written = wait_for("the byte image", lambda: (found := content(image)) is not None and [found],
+                       SLOW)[0]
+    check(written == b"\x0a\x14\x2c\xff\xff", f"the image holds {written.hex(' ')}, "
+          "expected 0a 14 2c ff ff")
     wait_for("Form1 enabled again", lambda: test.focus()[0] == test.x_window, SLOW)
     _, parts, _ = test.form()
     check(parts[MEMO1]["text"] == "10\r\n20\r\n44\r\n255\r\n255",
