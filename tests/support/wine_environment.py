@@ -16,6 +16,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import time
 
 SETTINGS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
                         "wine-settings.env")
@@ -56,12 +57,36 @@ def _quietly(command, env, timeout):
 
 def start_wine(env):
     """Starts the prefix's persistent server, makes the prefix (once) or brings it up, and
-    starts the keeper; gives the keeper, for stop_wine."""
+    starts the keeper; gives the keeper, for stop_wine, once it runs.
+    Until the keeper runs, nothing holds the prefix's own processes up: where Wine is slow
+    to start a program (emulated, it takes minutes), they end meanwhile, and the test's
+    first program would start them again with its own pipes, whose ends they would then
+    keep open. So the keeper is asked to write a file, and waited for."""
     _quietly([wine_server(env), "-p"], env, 60)
     made = os.path.exists(os.path.join(env["WINEPREFIX"], "system.reg"))
     _quietly([env["WINELOADER"], "wineboot", "-u" if made else "-i"], env, START_SECONDS)
-    return subprocess.Popen([env["WINELOADER"], "cmd.exe"], env=env, stdin=subprocess.PIPE,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    answer = os.path.join(env["WINEPREFIX"], "keeper-runs")
+    if os.path.exists(answer):
+        os.remove(answer)
+    keeper = subprocess.Popen([env["WINELOADER"], "cmd.exe"], env=env, stdin=subprocess.PIPE,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        seen_by_wine = "Z:" + answer.replace("/", "\\")
+        keeper.stdin.write(f'echo runs> "{seen_by_wine}"\r\n'.encode())
+        keeper.stdin.flush()
+        deadline = time.monotonic() + START_SECONDS
+        while not os.path.exists(answer):
+            if keeper.poll() is not None or time.monotonic() > deadline:
+                raise RuntimeError(f"Wine's keeper (cmd.exe) did not start in {env['WINEPREFIX']}: "
+                                   + ("it ended with " + str(keeper.returncode)
+                                      if keeper.returncode is not None
+                                      else f"no answer within {START_SECONDS} s"))
+            time.sleep(0.05)
+        os.remove(answer)
+    except BaseException:
+        stop_wine(env, keeper)
+        raise
+    return keeper
 
 
 def stop_wine(env, keeper):
