@@ -182,9 +182,6 @@ windows32_write_tools() {
             # (wineboot -u), emulated, outlasts the tests' bound on a prefix's start:
             # plain wineboot only starts the prefix's own processes.
             echo 'if [ "${1:-}" = wineboot ] && [ "${2:-}" = -u ]; then shift 2; set -- wineboot "$@"; fi'
-            # Each start of a prefix would also make desktop menu entries for it, a
-            # minute of emulated work that no test needs.
-            echo 'export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d"'
             printf 'OCTETS_TEST_RUN=%q OCTETS_WINDOWS32_BIND=%q WINELOADER=/usr/lib/wine/wine \\\n' \
                 "${OCTETS_TEST_RUN:-}" "$bound"
             printf '    exec %q %q /usr/lib/wine/%s "$@"\n' "$enter" "$root" "${tool#*:}"
