@@ -95,9 +95,27 @@ windows32_stop_root_processes() {
     kill -KILL $pids 2>/dev/null || true
 }
 
+# Runs a command of the stage and waits for it in a way that a signal interrupts: bash
+# runs the trap of a signal only once the command in the foreground has ended, and the
+# stage's commands run for many minutes.
+windows32_child=
+windows32_wait_for() {
+    local status=0
+    "$@" &
+    windows32_child=$!
+    wait "$windows32_child" || status=$?
+    windows32_child=
+    return "$status"
+}
+
 # The stage's end, however it ends: nothing of it left running, and the emulator's
-# entry gone from binfmt_misc.
+# entry gone from binfmt_misc. A command still running is asked to stop first, so that
+# it cleans up after itself (run_isolated.py stops all that its test started).
 windows32_end() {
+    if [[ -n $windows32_child ]]; then
+        kill -TERM "$windows32_child" 2>/dev/null || true
+        wait "$windows32_child" 2>/dev/null || true
+    fi
     windows32_stop_root_processes "$1"
     windows32_stop_root_processes "$1.making"
     windows32_unregister
@@ -131,7 +149,7 @@ windows32_make_root() {
     mkdir -p "$(dirname "$root")"
     started=$(date +%s)
     windows32_say "making an i386 Debian 12 root in $root (debootstrap)"
-    unshare -m --propagation private \
+    windows32_wait_for unshare -m --propagation private \
         debootstrap --arch=i386 --variant=minbase bookworm "$making" "$windows32_mirror" \
         >"$making.log" 2>&1 \
         || { tail -20 "$making.log" >&2; windows32_say "debootstrap failed (log: $making.log)"; return 1; }
@@ -139,7 +157,7 @@ windows32_make_root() {
 
     started=$(date +%s)
     windows32_say "installing 32-bit Wine in the root"
-    windows32_run "$making" /bin/sh -ec '
+    windows32_wait_for windows32_run "$making" /bin/sh -ec '
         export DEBIAN_FRONTEND=noninteractive
         apt-get update -qq
         apt-get install -y -qq --no-install-recommends wine wine32 \
@@ -157,7 +175,7 @@ windows32_make_root() {
     # Wine waits a bounded time for a new prefix's first boot, which emulated outlasts it
     # ("could not load kernel32.dll"); the boot goes on, and is waited for; a second
     # wineboot then shows that the prefix starts.
-    windows32_run "$making" env WINEPREFIX=/root/prefix WINEARCH=win32 $settings \
+    windows32_wait_for windows32_run "$making" env WINEPREFIX=/root/prefix WINEARCH=win32 $settings \
         /bin/sh -c 'wineboot -i || :; wineserver -w; wineboot && wineserver -w' >>"$making.log" 2>&1 \
         || { tail -20 "$making.log" >&2; windows32_say "the Wine prefix did not boot (log: $making.log)"; return 1; }
     windows32_time "$started" "Wine prefix booted"
