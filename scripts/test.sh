@@ -157,7 +157,8 @@ stage_windows32() {
     source scripts/windows32.sh
     windows32_check_machine
     local work=$PWD/build-windows32-run root=$PWD/build-windows32-root started
-    trap 'windows32_end "$root"' EXIT
+    # The trap runs after this function has returned, when its locals are gone.
+    trap "windows32_end $(printf %q "$root")" EXIT
     trap 'exit 130' INT
     trap 'exit 143' TERM
     scripts/deps.sh windows32 \
