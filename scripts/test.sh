@@ -10,8 +10,8 @@
 #             (MinGW-w64), and every Windows test under Wine, on the same sources
 #             built for 32-bit Windows where this machine runs 32-bit Wine, else for
 #             64-bit Windows
-#   windows32 not part of the whole run (it takes most of an hour the first time, and
-#             minutes each later run): the shipped 32-bit programs themselves under
+#   windows32 not part of the whole run (it takes over an hour the first time, and
+#             about 36 minutes each later run): the shipped 32-bit programs themselves under
 #             32-bit Wine, on a machine whose kernel runs no 32-bit program, through
 #             qemu's user-mode emulator and an i386 Debian root kept in the build
 #             folder (scripts/windows32.sh); OCTETS_WINDOWS32_FRESH=1 makes the root
