@@ -337,6 +337,26 @@ def expected_bytes(runner, want):
     return want.bytes(runner.line_end) if isinstance(want, TListText) else want
 
 
+def file_identity(path):
+    """What tells one file at `path` from the next: a replaced file is a new one."""
+    try:
+        status = os.stat(path)
+    except FileNotFoundError:
+        return None
+    return status.st_ino, status.st_mtime_ns, status.st_size
+
+
+def wine_says(runner, arguments, folder):
+    """The same command again with Wine's own error messages on, which the tests keep off:
+    a Windows program that failed without a word may not have started at all. It only
+    describes the failure; the row has failed already."""
+    env = dict(runner.env, WINEDEBUG="err+all,fixme-all")
+    again = subprocess.run(runner.command(arguments, None), cwd=folder, env=env,
+                           stdin=subprocess.DEVNULL, capture_output=True, timeout=PROGRAM_TIMEOUT)
+    return (f"run again with Wine's errors shown: status {again.returncode}, standard error "
+            f"{again.stderr[-2000:]!r}")
+
+
 def run_round_trips(runner, row, folder):
     """Random images of 0 to 5000 bytes, the two ends among them, each to a list and back:
     the list is the one --to-list must write, and the image comes back the same."""
@@ -352,6 +372,7 @@ def run_round_trips(runner, row, folder):
         steps = [(["-r", "image.bin", "list.txt"], list_path, TListText(image)),
                  (["list.txt", "back.bin"], back_path, image)]
         for arguments, written, want in steps:
+            before = file_identity(written)
             finished = subprocess.run(runner.command(arguments, None), cwd=folder,
                                       env=runner.env, stdin=subprocess.DEVNULL,
                                       capture_output=True, timeout=PROGRAM_TIMEOUT)
@@ -361,9 +382,14 @@ def run_round_trips(runner, row, folder):
                     got = file.read()
             if finished.returncode != 0 or finished.stderr or got != expected_bytes(runner,
                                                                                       want):
+                replaced = "replaced" if file_identity(written) != before else "not replaced"
                 faults.append(f"image {number} ({size} bytes), {' '.join(arguments)}: status "
                               f"{finished.returncode}, standard error {finished.stderr!r}, "
-                              f"{os.path.basename(written)} holds {(got or b'')[:32]!r}...")
+                              f"{os.path.basename(written)} ({replaced}) holds "
+                              f"{(got or b'')[:32]!r}..., expected "
+                              f"{expected_bytes(runner, want)[:32]!r}...")
+                if runner.wine and not finished.stderr:
+                    faults.append(wine_says(runner, arguments, folder))
                 return faults
     left = set(os.listdir(folder)) - {"image.bin", "list.txt", "back.bin"}
     if left:
