@@ -45,13 +45,15 @@ windows32_check_machine() {
 # O and C let set-user-id programs (apt's, in the root) run as they would natively.
 windows32_register() {
     local entry=$windows32_binfmt/$windows32_binfmt_name
+    # Only this stage uses the name: an entry found is one that a run killed outright
+    # left, and is removed at the end like one made now.
+    windows32_registered_here=1
     [[ -e $entry ]] && return 0
     local magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
     local mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
     printf '%s' ":$windows32_binfmt_name:M::$magic:$mask:/usr/bin/qemu-i386-static:OCF" \
         >"$windows32_binfmt/register" \
-        || windows32_refuse "qemu-i386 cannot be registered with binfmt_misc"
-    windows32_registered_here=1
+        || { windows32_registered_here=0; windows32_refuse "qemu-i386 cannot be registered with binfmt_misc"; }
 }
 
 windows32_unregister() {
