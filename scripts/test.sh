@@ -170,6 +170,8 @@ stage_windows32() {
             || windows32_refuse "Debian's archive ($windows32_mirror) cannot be reached"
     fi
     build_shipped_windows
+    # A run killed outright (KILL) leaves what it started in the root running.
+    windows32_stop_root_processes "$root"
     rm -rf "$work"
     mkdir -p "$work/bin"
     # The window reader, for 32-bit Windows as the programs it reads, with the flags of
