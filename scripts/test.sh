@@ -205,14 +205,16 @@ stage_windows32() {
     local wine=(--env "OCTETS_WINE=$work/bin/wine" --env OCTETS_WINEARCH=win32
                 --env OCTETS_WINE_START_SECONDS=1800)
     started=$(date +%s)
-    windows32_wait_for python3 tests/support/run_isolated.py --timeout 3600 --output "$work/convert-output" \
-        "${wine[@]}" --env "OCTETS_WINEPREFIX=$work/convert-prefix" -- \
+    windows32_wait_for python3 tests/support/run_isolated.py --timeout 3600 \
+        --output "$work/convert-output" "${wine[@]}" \
+        --env "OCTETS_WINEPREFIX=$work/convert-prefix" -- \
         python3 tests/windows32/convert.py build-windows/cli/octets-convert.exe "$version"
     windows32_time "$started" "octets-convert.exe"
 
     started=$(date +%s)
-    windows32_wait_for python3 tests/support/run_isolated.py --timeout 3600 --output "$work/window-output" \
-        "${wine[@]}" --env "OCTETS_WINEPREFIX=$work/window-prefix" \
+    windows32_wait_for python3 tests/support/run_isolated.py --timeout 3600 \
+        --output "$work/window-output" "${wine[@]}" \
+        --env "OCTETS_WINEPREFIX=$work/window-prefix" \
         --env "OCTETS_WINDOW_READER=$work/WindowReader.exe" -- \
         python3 tests/windows32/window.py build-windows/ui/windows/Octets.exe
     windows32_time "$started" "Octets.exe"

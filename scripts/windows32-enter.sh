@@ -4,8 +4,8 @@
 # streams, same exit status.
 #   windows32-enter.sh ROOT PROGRAM [ARGUMENTS...]
 # The root sees this machine's /proc, /dev and /tmp with what is mounted below it (the X
-# servers' sockets, a test's own among them; the tests' folders; Wine's server sockets), and the folders named in OCTETS_WINDOWS32_BIND
-# (separated by ":") at their own paths; all of it is mounted in a mount namespace of
+# servers' sockets, a test's own among them; the tests' folders; Wine's server sockets),
+# and the folders named in OCTETS_WINDOWS32_BIND (separated by ":") at their own paths; all of it is mounted in a mount namespace of
 # the program's own, so nothing stays mounted when it ends.
 # Wine's tools, started in one such namespace each, find each other's server through
 # /tmp, which they all share.

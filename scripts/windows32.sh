@@ -53,7 +53,8 @@ windows32_register() {
     local mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
     printf '%s' ":$windows32_binfmt_name:M::$magic:$mask:/usr/bin/qemu-i386-static:OCF" \
         >"$windows32_binfmt/register" \
-        || { windows32_registered_here=0; windows32_refuse "qemu-i386 cannot be registered with binfmt_misc"; }
+        || { windows32_registered_here=0
+             windows32_refuse "qemu-i386 cannot be registered with binfmt_misc"; }
 }
 
 windows32_unregister() {

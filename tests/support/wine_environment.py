@@ -76,12 +76,14 @@ def start_wine(env):
         keeper.stdin.flush()
         deadline = time.monotonic() + START_SECONDS
         while not os.path.exists(answer):
-            if keeper.poll() is not None or time.monotonic() > deadline:
-                raise RuntimeError(f"Wine's keeper (cmd.exe) did not start in {env['WINEPREFIX']}: "
-                                   + ("it ended with " + str(keeper.returncode)
-                                      if keeper.returncode is not None
-                                      else f"no answer within {START_SECONDS} s"))
-            time.sleep(0.05)
+            if keeper.poll() is not None:
+                why = f"it ended with {keeper.returncode}"
+            elif time.monotonic() > deadline:
+                why = f"no answer within {START_SECONDS} s"
+            else:
+                time.sleep(0.05)
+                continue
+            raise RuntimeError(f"Wine's keeper (cmd.exe) did not start in {env['WINEPREFIX']}: {why}")
         os.remove(answer)
     except BaseException:
         stop_wine(env, keeper)
