@@ -166,8 +166,7 @@ stage_windows32() {
     # A root to be made comes from Debian's archive: out of its reach, the stage stops
     # before it builds or removes anything.
     if [[ ${OCTETS_WINDOWS32_FRESH:-0} == 1 || ! -e $root/.octets-ready ]]; then
-        timeout 20 bash -c "exec 3<>/dev/tcp/${windows32_mirror#http://}/80" 2>/dev/null \
-            || windows32_refuse "Debian's archive ($windows32_mirror) cannot be reached"
+        windows32_check_archive
     fi
     build_shipped_windows
     # A run killed outright (KILL) leaves what it started in the root running.
