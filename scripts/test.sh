@@ -6,10 +6,10 @@
 #             under AddressSanitizer and UndefinedBehaviorSanitizer
 #   fuzz      the reader's fuzzer (clang, libFuzzer) for a bounded time
 #   linux     everything of the Linux build: core, window, end-to-end runs, packages
-#   windows   the 32-bit Windows programs and their packages in Release, as shipped
-#             (MinGW-w64), and every Windows test under Wine, on the same sources
-#             built for 32-bit Windows where this machine runs 32-bit Wine, else for
-#             64-bit Windows
+#   windows   the shipped Windows programs and their packages, in Release (MinGW-w64):
+#             the 32-bit ones, checked without being run, and the 64-bit ones, built
+#             with every Windows test, run under 64-bit Wine and packaged; where this
+#             machine runs 32-bit Wine, every test again on a 32-bit Release build
 #   windows32 not part of the whole run (it takes over an hour the first time, and
 #             about 36 minutes each later run): the shipped 32-bit programs themselves under
 #             32-bit Wine, on a machine whose kernel runs no 32-bit program, through
