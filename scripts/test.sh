@@ -10,8 +10,8 @@
 #             the 32-bit ones, checked without being run, and the 64-bit ones, built
 #             with every Windows test, run under 64-bit Wine and packaged; where this
 #             machine runs 32-bit Wine, every test again on a 32-bit Release build
-#   windows32 not part of the whole run (it takes over an hour the first time, and
-#             about 36 minutes each later run): the shipped 32-bit programs themselves under
+#   windows32 not part of the whole run (it takes about 45 minutes the first time, and
+#             about 30 minutes each later run): the shipped 32-bit programs themselves under
 #             32-bit Wine, on a machine whose kernel runs no 32-bit program, through
 #             qemu's user-mode emulator and an i386 Debian root kept in the build
 #             folder (scripts/windows32.sh); OCTETS_WINDOWS32_FRESH=1 makes the root

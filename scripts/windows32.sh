@@ -5,8 +5,9 @@
 #   an i386 Debian 12 root that holds 32-bit Wine; the root is entered with chroot in a
 #   mount namespace of its own, so nothing it mounts outlives the command.
 # Everything comes from Debian's archive. The root is made once and kept in the build
-# folder given; making it takes about half an hour on two cores (Wine's first boot of
-# its prefix is most of it), so it is only made again when asked.
+# folder given; making it takes about 18 minutes (Wine's first boot of its prefix is
+# most of it), and the stage's whole first run about 45, so it is only made again when
+# asked.
 # The functions exit with windows32_cannot (77) where the machine cannot take this route.
 
 windows32_cannot=77
