@@ -108,6 +108,8 @@ class TXSession:
         self.scratch = tempfile.mkdtemp(prefix="octets-x-")
         self.processes = []
         self.shots = 0
+        # Known once Xvfb has chosen it; a server that fails to start has none.
+        self.display = None
         self.display = self._start_x_server()
         self.env = dict(os.environ if env is None else env)
         self.env.update(
@@ -148,8 +150,10 @@ class TXSession:
         with os.fdopen(read_end) as numbers:
             number = numbers.readline().strip()
         if not number:
+            # The log goes with the scratch folder that close() removes.
+            said = self.x_server_said()
             self.close()
-            raise TestFailure(f"Xvfb did not start: {self.x_server_said()}")
+            raise TestFailure(f"Xvfb did not start: {said}")
         return ":" + number
 
     def _start_window_manager(self):
@@ -174,7 +178,8 @@ class TXSession:
         if status is None:
             return None
         how = f"killed by signal {-status}" if status < 0 else f"exit status {status}"
-        return (f"the X server of display {self.display} (Xvfb, pid {self.x_server.pid}) went "
+        display = f"display {self.display}" if self.display else "no display yet"
+        return (f"the X server of {display} (Xvfb, pid {self.x_server.pid}) went "
                 f"away, {how}; it said: {self.x_server_said()!r}")
 
     # Programs
