@@ -156,7 +156,17 @@ class TXSession:
             raise TestFailure(f"Xvfb did not start: {said}")
         return ":" + number
 
+    def _switch_to_test_keyboard(self):
+        """The keys a test types come from the X server's XTEST keyboard. The first of
+        them switches the core keyboard over to that device's keymap, and every client gets
+        a MappingNotify; openbox then drops its key bindings and grabs them again, and a key
+        that lands in between goes to the focused window instead: about one Alt+F4 in 20
+        pressed as a window came up was lost (tools/first_key_probe.py). One key pressed
+        before any client listens makes the switch while it harms nobody."""
+        self.xdotool("key", "shift")
+
     def _start_window_manager(self):
+        self._switch_to_test_keyboard()
         with open(os.path.join(self.scratch, "openbox.log"), "wb") as log:
             self.start(["openbox", "--sm-disable"], stderr=log)
 
