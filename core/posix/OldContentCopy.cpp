@@ -61,8 +61,9 @@ TOldContentCopy::~TOldContentCopy()
     }
 }
 
-std::unique_ptr<TTemporaryFile>
-TOldContentCopy::CreateIn(int folder, const std::string& folderShown, int& error)
+std::unique_ptr<TTemporaryFile> TOldContentCopy::CreateIn(int folder,
+                                                          const std::string& folderShown,
+                                                          THeldSignals& held, int& error)
 {
     folder_ = TFileDescriptor(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
     if (!folder_.IsOpen()) {
@@ -71,20 +72,20 @@ TOldContentCopy::CreateIn(int folder, const std::string& folderShown, int& error
     }
     folderShown_ = folderShown;
     shown_ = Joined(folderShown, name_);
-    auto file = std::make_unique<TTemporaryFile>(folder_.Get(), name_, 0600);
+    auto file = std::make_unique<TTemporaryFile>(folder_.Get(), name_, 0600, &held);
     error = file->CreationError();
     return error == 0 ? std::move(file) : nullptr;
 }
 
 int TOldContentCopy::Make(int folder, const std::string& folderShown, const std::string& name,
-                          int source, off_t size, bool besideTheFile)
+                          int source, off_t size, bool besideTheFile, THeldSignals& held)
 {
     fileName_ = name;
     name_ = TemporaryName("", name, std::string(OldContentNameSuffix));
     int error = EPERM;
     std::unique_ptr<TTemporaryFile> file;
     if (besideTheFile) {
-        file = CreateIn(folder, folderShown, error);
+        file = CreateIn(folder, folderShown, held, error);
     }
     if (error == EACCES || error == EPERM || error == EROFS) {
         // The file's folder is closed to the user, or would keep the copy's name for
@@ -95,7 +96,7 @@ int TOldContentCopy::Make(int folder, const std::string& folderShown, const std:
         if (!opened.IsOpen()) {
             return errno; // its own reason, not the one that sent the copy here
         }
-        file = CreateIn(opened.Get(), temporary.string(), error);
+        file = CreateIn(opened.Get(), temporary.string(), held, error);
     }
     if (error == 0) {
         error = CopyBytes(source, file->File().Get(), size);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileDescriptor.h"
+#include "HeldSignals.h"
 #include "TemporaryFile.h"
 
 #include <sys/types.h>
@@ -23,9 +24,11 @@ public:
     // Copies the first `size` bytes of `source` and flushes them to disk. `folder` and
     // `name` are where the file stands, `folderShown` its folder's path for messages;
     // without `besideTheFile` the copy goes to the temporary folder straight away.
-    // Returns 0, or the errno of the failure (no copy is left then).
+    // `held` is held from the moment the copy has any name, a hidden one included where
+    // the file system has no unnamed files, and must outlive this copy. Returns 0, or
+    // the errno of the failure (no copy is left then).
     int Make(int folder, const std::string& folderShown, const std::string& name, int source,
-             off_t size, bool besideTheFile);
+             off_t size, bool besideTheFile, THeldSignals& held);
     bool Exists() const { return file_ != nullptr; }
 
     // Gives the copy its name, the one Shown() gives; 0 or the errno of the failure.
@@ -47,7 +50,7 @@ private:
     // Makes the empty copy in `folder`, shown as in `folderShown`; nullptr and the errno
     // in `error` where that failed.
     std::unique_ptr<TTemporaryFile> CreateIn(int folder, const std::string& folderShown,
-                                             int& error);
+                                             THeldSignals& held, int& error);
 
     TFileDescriptor folder_; // where the copy is made
     std::string fileName_;   // of the file whose content is copied

@@ -382,8 +382,10 @@ TEST(OldContentCopy, TemporaryFolderFailureGivesItsOwnReason)
         if (place < 0 || source < 0 || !LeaveFreeDescriptors(0)) {
             return 10;
         }
+        THeldSignals held;
         TOldContentCopy copy;
-        const int error = copy.Make(place, folder.Path().string(), "image.bin", source, 3, false);
+        const int error =
+                copy.Make(place, folder.Path().string(), "image.bin", source, 3, false, held);
         // Descriptors again, before anything is printed.
         rlimit limit{};
         ::getrlimit(RLIMIT_NOFILE, &limit);
