@@ -312,7 +312,7 @@ void WriteInPlace(const TPlace& place, TFileDescriptor file, TImageBytes bytes,
         if (status.st_size > 0 && !copy.Exists()) {
             FailWriting(path, error); // nothing to put back
         }
-        if (copy.PutBack(file.Get(), status.st_size) != 0 && copy.Exists()) {
+        if (copy.PutBack(file.Get()) != 0 && copy.Exists()) {
             copy.Keep();
             throw EFileError(
                     CannotWriteOldContentKeptMessage(path, SystemErrorText(error), copy.Shown()));

@@ -21,7 +21,8 @@ public:
     TOldContentCopy& operator=(const TOldContentCopy&) = delete;
     ~TOldContentCopy();
 
-    // Copies the first `size` bytes of `source` and flushes them to disk. `folder` and
+    // Copies the first `size` bytes of `source`, or all it gives where it ends before
+    // (a file whose size says more than it holds), and flushes them to disk. `folder` and
     // `name` are where the file stands, `folderShown` its folder's path for messages;
     // without `besideTheFile` the copy goes to the temporary folder straight away.
     // `held` is held from the moment the copy has any name, a hidden one included where
@@ -34,9 +35,9 @@ public:
     // Gives the copy its name, the one Shown() gives; 0 or the errno of the failure.
     int Name();
 
-    // Makes `target` hold the copied bytes again, `size` of them, flushed to disk; with no
-    // copy made, empties it to `size` 0. Returns 0, or the errno of the failure.
-    int PutBack(int target, off_t size);
+    // Makes `target` hold the copied bytes again, and no more, flushed to disk; with no
+    // copy made, empties it. Returns 0, or the errno of the failure.
+    int PutBack(int target);
 
     // Takes the copy's name away again; 0 or the errno of the failure (the copy then
     // stays where Shown() says).
@@ -58,6 +59,7 @@ private:
     std::string name_;
     std::string shown_;
     std::unique_ptr<TTemporaryFile> file_;
+    off_t size_ = 0; // of what was copied
     bool named_ = false;
     bool kept_ = false;
 };
