@@ -26,9 +26,3 @@ std::string MissingOperandsMessage();
 std::string MissingImageMessage(std::string_view shownList);
 std::string MissingImageToReadMessage();
 std::string ExtraOperandMessage(std::string_view shownOperand);
-
-// Why "-" cannot be used: reasons that end the core's file messages.
-namespace StreamReason {
-inline constexpr std::string_view OutputIsTerminal =
-        "la sortie standard est un terminal, redirigez-la vers un fichier ou un programme";
-} // namespace StreamReason

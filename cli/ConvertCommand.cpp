@@ -50,7 +50,7 @@ std::optional<std::string> StreamProblem(const TCommandLine& line)
             return CannotWriteMessage(line.image, Reason::OutputNotOpen);
         }
         if (IsTerminal(TStandardStream::Output)) {
-            return CannotWriteMessage(line.image, StreamReason::OutputIsTerminal);
+            return CannotWriteMessage(line.image, Reason::OutputIsTerminal);
         }
     }
     return std::nullopt;

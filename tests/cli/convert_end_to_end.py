@@ -53,6 +53,9 @@ WINE_OWN_GROUP = "Wine gives the user's group what the DACL gives the user"
 # so that no execute bit can be told from none: the replacement takes none.
 WINE_NO_EXECUTE = "Wine's DACL cannot tell an execute bit"
 
+# Names of the program's own descriptors are Linux's.
+NO_DESCRIPTOR_NAMES = "Windows has no /dev/stdout nor /proc/self/fd"
+
 TOO_LARGE_TAIL = " octets : une liste de valeurs en contient au plus 5000"
 
 HELP_START = ("Utilisation : octets-convert LISTE IMAGE\n"
@@ -90,7 +93,7 @@ class TRow:
     stdin: object = b""          # bytes, "closed", "write only" (the row's "in.txt"), or
                                  # "folder" (the row's folder)
     stdout: str = "pipe"         # "pipe", "closed", "terminal", "reader gone", "read only",
-                                 # or a file name
+                                 # a file name, or "append:" and a file name (as >>)
     file_size_limit: int = None  # bytes, as prlimit --fsize sets it
     status: int = 0
     stderr: str = ""             # exactly
@@ -179,6 +182,24 @@ ROWS = [
          stderr=error("Impossible d'écrire le fichier « - » : le lecteur a cessé de lire")),
     TRow("standard output a file", ["list.txt", "-"], {"list.txt": LIST}, stdout="out.bin",
          after={"out.bin": IMAGE}),
+    *[TRow(f"{name} as the image", ["list.txt", name], {"list.txt": LIST},
+           stdout_bytes=IMAGE, linux_only=NO_DESCRIPTOR_NAMES)
+      for name in ["/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"]],
+    TRow("/dev/stdout appended to", ["list.txt", "/dev/stdout"],
+         {"list.txt": LIST, "out.bin": OLD_IMAGE}, stdout="append:out.bin",
+         after={"out.bin": OLD_IMAGE + IMAGE}, linux_only=NO_DESCRIPTOR_NAMES),
+    TRow("/dev/stdout a terminal", ["list.txt", "/dev/stdout"], {"list.txt": LIST},
+         stdout="terminal", status=2,
+         stderr=error("Impossible d'écrire le fichier « /dev/stdout » : la sortie standard est "
+                      "un terminal, redirigez-la vers un fichier ou un programme"),
+         linux_only=NO_DESCRIPTOR_NAMES),
+    TRow("/dev/stdout closed", ["list.txt", "/dev/stdout"], {"list.txt": LIST},
+         stdout="closed", status=2,
+         stderr=error("Impossible d'écrire le fichier « /dev/stdout » : "
+                      "la sortie standard n'est pas ouverte en écriture"),
+         linux_only=NO_DESCRIPTOR_NAMES),
+    TRow("the list to /dev/stdout", ["-r", "image.bin", "/dev/stdout"], {"image.bin": IMAGE},
+         stdout_bytes=TListText(IMAGE), linux_only=NO_DESCRIPTOR_NAMES),
     TRow("a full disk keeps the old image", ["list.txt", "image.bin"],
          {"list.txt": LIST, "image.bin": OLD_IMAGE[:3]}, file_size_limit=4, status=2,
          stderr=error("Impossible d'écrire le fichier « image.bin » : fichier trop grand"),
@@ -442,6 +463,9 @@ def run_row(runner, row, folder):
         stdout = writing
     elif row.stdout == "read only":
         stdout = os.open(os.devnull, os.O_RDONLY)
+        keep.append(stdout)
+    elif row.stdout.startswith("append:"):
+        stdout = open(os.path.join(folder, row.stdout.removeprefix("append:")), "ab")
         keep.append(stdout)
     elif row.stdout != "pipe":
         stdout = open(os.path.join(folder, row.stdout), "wb")
