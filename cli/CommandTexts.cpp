@@ -2,6 +2,8 @@
 
 #include "ValueBuffer.h"
 
+#include <cstdio>
+
 namespace {
 
 std::string Quoted(std::string_view shown)
@@ -93,4 +95,68 @@ std::string MissingImageToReadMessage()
 std::string ExtraOperandMessage(std::string_view shownOperand)
 {
     return "opérande en trop " + Quoted(shownOperand);
+}
+
+std::string MissingOptionValueMessage(std::string_view option)
+{
+    return "il manque la valeur de l'option " + Quoted(option);
+}
+
+std::string OptionNotWithToListMessage(std::string_view option)
+{
+    return "l'option " + Quoted(option) + " ne va pas avec " + Quoted("--to-list");
+}
+
+std::string UnknownFormatMessage(std::string_view shownFormat)
+{
+    return "format inconnu " + Quoted(shownFormat) + " : bin, c, ihex ou srec";
+}
+
+std::string NameOnlyWithCMessage()
+{
+    return "l'option " + Quoted("--name") + " ne va qu'avec " + Quoted("--format=c");
+}
+
+std::string NotAnIdentifierMessage(std::string_view shownName)
+{
+    return Quoted(shownName)
+            + " n'est pas un identificateur C : des lettres sans accent, des chiffres et "
+              "« _ », sans chiffre en tête";
+}
+
+std::string ReservedWordMessage(std::string_view name)
+{
+    return Quoted(name) + " est un mot réservé du C ou du C++";
+}
+
+std::string AddressOnlyWithRecordsMessage()
+{
+    return "l'option " + Quoted("--address") + " ne va qu'avec " + Quoted("--format=ihex") + " ou "
+            + Quoted("--format=srec");
+}
+
+std::string WrongAddressMessage(std::string_view shownAddress)
+{
+    return "adresse incorrecte " + Quoted(shownAddress)
+            + " : un entier de 0 à 2147483647, ou de $0 à $FFFFFFFF";
+}
+
+std::string BeyondAddressSpaceMessage(std::uint32_t address, std::size_t size)
+{
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "$%X", static_cast<unsigned>(address));
+    return "l'image de " + std::to_string(size) + " octets à l'adresse " + hex
+            + " dépasse 4 Gio, la fin des adresses";
+}
+
+std::string AtPlaceMessage(std::string_view shownList, TTextPosition position,
+                           std::string_view message)
+{
+    return std::string(shownList) + ":" + std::to_string(position.line) + ":"
+            + std::to_string(position.column) + ": " + std::string(message);
+}
+
+std::string TooManyValuesAtPlaceMessage()
+{
+    return "la liste contient plus de " + std::to_string(MaxValues) + " valeurs";
 }
