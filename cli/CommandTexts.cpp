@@ -16,7 +16,7 @@ std::string Quoted(std::string_view shown)
 std::string HelpText()
 {
     const std::string maxValues = std::to_string(MaxValues);
-    return "Utilisation : octets-convert LISTE IMAGE\n"
+    return "Utilisation : octets-convert [--format=FORMAT] LISTE IMAGE\n"
            "        ou : octets-convert --to-list IMAGE [LISTE]\n"
            "Convertit la liste de valeurs LISTE, des entiers écrits en texte, en image\n"
            "d'octets IMAGE : un octet par valeur, dans l'ordre, et rien d'autre. Avec\n"
@@ -42,9 +42,26 @@ std::string HelpText()
             + " octets est\n"
               "refusée.\n"
               "\n"
-              "  -r, --to-list  relit l'image IMAGE en liste de valeurs LISTE\n"
-              "      --help     affiche cette aide et termine\n"
-              "      --version  affiche la version et termine\n"
+              "Avec --format, IMAGE peut être un texte qui contient l'image, écrit de même\n"
+              "(sur la sortie standard avec « - », terminal compris) :\n"
+              "  bin   l'image elle-même, le format par défaut\n"
+              "  c     une source C et C++ qui définit le tableau NOM (unsigned char) et\n"
+              "        NOM_len, son nombre d'octets, à lier à un fichier de l'un ou l'autre\n"
+              "        langage ; NOM vient du nom de IMAGE (octets_image pour « - »)\n"
+              "  ihex  Intel HEX, des enregistrements de 16 octets à partir de l'ADRESSE\n"
+              "  srec  S-records de Motorola (S1, S2 ou S3 selon la dernière adresse)\n"
+              "\n"
+              "  -r, --to-list         relit l'image IMAGE en liste de valeurs LISTE\n"
+              "      --format=FORMAT   bin, c, ihex ou srec\n"
+              "      --name=NOM        le nom du tableau du format c, un identificateur C\n"
+              "      --address=ADRESSE l'adresse du premier octet pour ihex et srec,\n"
+              "                        écrite comme une valeur (0 par défaut, $8000)\n"
+              "      --help            affiche cette aide et termine\n"
+              "      --version         affiche la version et termine\n"
+              "\n"
+              "Une erreur de la liste dit où elle se trouve, comme un compilateur :\n"
+              "« octets-convert: LISTE:LIGNE:COLONNE: message », les colonnes comptées en\n"
+              "octets à partir de 1.\n"
               "\n"
               "Rien n'est affiché en cas de succès. État de sortie :\n"
               "  0   l'image, ou la liste, est écrite\n"
@@ -55,7 +72,8 @@ std::string HelpText()
             + maxValues
             + " octets\n"
               "  2   un fichier ne peut être lu ou écrit\n"
-              "  64  la ligne de commande n'est pas correcte\n";
+              "  64  la ligne de commande n'est pas correcte (et une image qui dépasse\n"
+              "      4 Gio à son adresse)\n";
 }
 
 std::string VersionText()

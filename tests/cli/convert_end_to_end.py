@@ -56,7 +56,7 @@ WINE_NO_EXECUTE = "Wine's DACL cannot tell an execute bit"
 
 TOO_LARGE_TAIL = " octets : une liste de valeurs en contient au plus 5000"
 
-HELP_START = ("Utilisation : octets-convert LISTE IMAGE\n"
+HELP_START = ("Utilisation : octets-convert [--format=FORMAT] LISTE IMAGE\n"
               "        ou : octets-convert --to-list IMAGE [LISTE]\n")
 
 # How long one start of the program may take: far longer where Wine itself is emulated
