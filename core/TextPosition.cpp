@@ -1,44 +1,81 @@
 #include "TextPosition.h"
 
+#include <bit>
+#include <cstring>
+
 namespace {
 
 constexpr std::uint8_t LineFeed = '\n';
 constexpr std::uint8_t CarriageReturn = '\r';
 
-bool EndsLine(std::uint8_t byte)
+constexpr std::uint64_t EveryByte = 0x0101010101010101ULL;
+constexpr std::uint64_t LowBits = EveryByte * 0x7FU;
+constexpr std::uint64_t FirstByteHighBit = 0x80U;
+
+// The high bit of each byte of `word` that equals `byte`, and no other bit: a byte of
+// the difference that is zero is the only one whose low bits carry nothing into its high
+// bit and whose high bit is clear.
+std::uint64_t BytesEqual(std::uint64_t word, std::uint8_t byte)
 {
-    return byte == LineFeed || byte == CarriageReturn;
+    const std::uint64_t difference = word ^ (EveryByte * byte);
+    return ~(((difference & LowBits) + LowBits) | difference | LowBits);
+}
+
+// How many bytes of `mask`, made by BytesEqual, have their high bit set: a multiply
+// sums them into the top byte, cheaper than a population count on processors without
+// its instruction.
+std::uint64_t CountBytes(std::uint64_t mask)
+{
+    return ((mask >> 7) * EveryByte) >> 56;
 }
 
 } // namespace
 
 void TTextPositionCounter::Count(const std::uint8_t* begin, const std::uint8_t* end)
 {
-    if (begin == end) {
-        return;
-    }
-    // Line ends are counted without a branch per byte, so that long runs of padding
-    // cost about what skipping them costs: every CR ends a line, and so does every LF
-    // that does not follow a CR.
+    // Every CR and every LF ends a line, but an LF right after a CR ends the same one.
     std::uint64_t lineEnds = 0;
-    bool previousIsCarriageReturn = afterCarriageReturn_;
-    for (const std::uint8_t* byte = begin; byte != end; ++byte) {
+    std::uint64_t pairs = 0;
+    bool afterCarriageReturn = afterCarriageReturn_;
+    const std::uint8_t* afterLastLineEnd = nullptr;
+    const std::uint8_t* byte = begin;
+    // Eight bytes at a time, as the separators are skipped, so that long runs of them
+    // cost about what skipping them costs. The bytes of a word stand in it lowest first.
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; end - byte >= 8; byte += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, byte, sizeof word);
+            const std::uint64_t carriageReturns = BytesEqual(word, CarriageReturn);
+            const std::uint64_t lineFeeds = BytesEqual(word, LineFeed);
+            const std::uint64_t ends = carriageReturns | lineFeeds;
+            if (ends == 0) {
+                afterCarriageReturn = false;
+                continue;
+            }
+            lineEnds += CountBytes(ends);
+            pairs += CountBytes(carriageReturns & (lineFeeds >> 8))
+                    + ((afterCarriageReturn && (lineFeeds & FirstByteHighBit) != 0) ? 1U : 0U);
+            afterCarriageReturn = (carriageReturns >> 63) != 0;
+            afterLastLineEnd = byte + (63 - std::countl_zero(ends)) / 8 + 1;
+        }
+    }
+    for (; byte != end; ++byte) {
         const bool isCarriageReturn = *byte == CarriageReturn;
-        lineEnds += static_cast<std::uint64_t>(isCarriageReturn
-                                               | (*byte == LineFeed && !previousIsCarriageReturn));
-        previousIsCarriageReturn = isCarriageReturn;
+        if (isCarriageReturn || *byte == LineFeed) {
+            ++lineEnds;
+            if (!isCarriageReturn && afterCarriageReturn) {
+                ++pairs;
+            }
+            afterLastLineEnd = byte + 1;
+        }
+        afterCarriageReturn = isCarriageReturn;
     }
-    afterCarriageReturn_ = previousIsCarriageReturn;
+    afterCarriageReturn_ = afterCarriageReturn;
 
-    const std::uint8_t* lastLineEnd = end;
-    while (lastLineEnd != begin && !EndsLine(*(lastLineEnd - 1))) {
-        --lastLineEnd;
-    }
-    const auto afterLastLineEnd = static_cast<std::uint64_t>(end - lastLineEnd);
-    if (lastLineEnd == begin) {
-        next_.column += afterLastLineEnd;
+    if (afterLastLineEnd == nullptr) {
+        next_.column += static_cast<std::uint64_t>(end - begin);
         return;
     }
-    next_.line += lineEnds;
-    next_.column = 1 + afterLastLineEnd;
+    next_.line += lineEnds - pairs;
+    next_.column = 1 + static_cast<std::uint64_t>(end - afterLastLineEnd);
 }

@@ -61,6 +61,24 @@ const TPositionCase PositionCases[] = {
         {"EmptyValueIsTheSecondSpace", "1  2\n", {1, 3}},
         {"SpaceAtLineStart", "1\n 2", {2, 1}},
         {"ColumnsCountBytesNotCharacters", "\xC3\xA9t\xC3\xA9", {1, 1}},
+        // Line ends are counted eight bytes at a time: ends of every kind within and
+        // across those words.
+        {"EveryLineEndInLongRuns",
+         [] {
+             std::string run;
+             for (int i = 0; i < 20; ++i) {
+                 run += std::string("\t\r\n\n\r\r\n\0", 8);
+             }
+             return run + "x";
+         }(),
+         {81, 2}},
+        {"CrLfAcrossEightBytes",
+         std::string(7, '\0') + "\r\n" + std::string(10, '\0') + "x",
+         {2, 11}},
+        {"CrThenLfAcrossEightBytes",
+         std::string(7, '\0') + "\r" + std::string(8, '\0') + "\nx",
+         {3, 1}},
+        {"LongLineAfterALineEnd", "\n" + std::string(30, '\0') + "x", {2, 31}},
         {"TokenAcrossAReadBoundary", std::string(ReadSize - 2, '\0') + "1x2\n", {1, ReadSize - 1}},
         {"CrLfAcrossAReadBoundary", std::string(ReadSize - 1, '\0') + "\r\nx", {2, 1}},
         {"LinesPastSeveralReads", std::string(3 * ReadSize, '\n') + " 1", {3 * ReadSize + 1, 1}},
