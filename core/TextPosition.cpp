@@ -33,11 +33,12 @@ std::uint64_t CountBytes(std::uint64_t mask)
 
 void TTextPositionCounter::Count(const std::uint8_t* begin, const std::uint8_t* end)
 {
-    // Every CR and every LF ends a line, but an LF right after a CR ends the same one.
+    // Every CR ends a line, and so does every LF but one right after a CR.
     std::uint64_t lineEnds = 0;
-    std::uint64_t pairs = 0;
     bool afterCarriageReturn = afterCarriageReturn_;
-    const std::uint8_t* afterLastLineEnd = nullptr;
+    // The last word that holds a line end, and where they stand in it.
+    const std::uint8_t* lastEndsWord = nullptr;
+    std::uint64_t lastEnds = 0;
     const std::uint8_t* byte = begin;
     // Eight bytes at a time, as the separators are skipped, so that long runs of them
     // cost about what skipping them costs. The bytes of a word stand in it lowest first.
@@ -48,23 +49,24 @@ void TTextPositionCounter::Count(const std::uint8_t* begin, const std::uint8_t* 
             const std::uint64_t carriageReturns = BytesEqual(word, CarriageReturn);
             const std::uint64_t lineFeeds = BytesEqual(word, LineFeed);
             const std::uint64_t ends = carriageReturns | lineFeeds;
-            if (ends == 0) {
-                afterCarriageReturn = false;
-                continue;
+            if (ends != 0) {
+                const std::uint64_t carriageReturnBefore =
+                        carriageReturns << 8 | (afterCarriageReturn ? FirstByteHighBit : 0U);
+                lineEnds += CountBytes(carriageReturns | (lineFeeds & ~carriageReturnBefore));
+                lastEndsWord = byte;
+                lastEnds = ends;
             }
-            lineEnds += CountBytes(ends);
-            pairs += CountBytes(carriageReturns & (lineFeeds >> 8))
-                    + ((afterCarriageReturn && (lineFeeds & FirstByteHighBit) != 0) ? 1U : 0U);
             afterCarriageReturn = (carriageReturns >> 63) != 0;
-            afterLastLineEnd = byte + (63 - std::countl_zero(ends)) / 8 + 1;
         }
     }
+    const std::uint8_t* afterLastLineEnd = lastEndsWord == nullptr
+            ? nullptr
+            : lastEndsWord + (63 - std::countl_zero(lastEnds)) / 8 + 1;
     for (; byte != end; ++byte) {
         const bool isCarriageReturn = *byte == CarriageReturn;
         if (isCarriageReturn || *byte == LineFeed) {
-            ++lineEnds;
-            if (!isCarriageReturn && afterCarriageReturn) {
-                ++pairs;
+            if (isCarriageReturn || !afterCarriageReturn) {
+                ++lineEnds;
             }
             afterLastLineEnd = byte + 1;
         }
@@ -76,6 +78,6 @@ void TTextPositionCounter::Count(const std::uint8_t* begin, const std::uint8_t* 
         next_.column += static_cast<std::uint64_t>(end - begin);
         return;
     }
-    next_.line += lineEnds - pairs;
+    next_.line += lineEnds;
     next_.column = 1 + static_cast<std::uint64_t>(end - afterLastLineEnd);
 }
