@@ -21,7 +21,7 @@ test_packages=(
     clang libclang-rt-14-dev clang-format
     xvfb xauth openbox xdotool x11-utils xclip imagemagick
     desktop-file-utils appstream dpkg-dev file lintian
-    time python3 util-linux hyperfine make git xxd
+    time python3 util-linux hyperfine make git xxd srecord gcc
     dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 libx11-dev
     fuse3 python3-fusepy
 )

@@ -9,6 +9,10 @@ mode=$1 build_dir=$2 app_id=$3 version=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 root=$work/root
+# The imported target's file for the build's configuration, as CMake names it.
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
+build_type=${build_type,,}
+build_type=${build_type:-noconfig}
 
 failures=0
 fail() {
@@ -27,6 +31,11 @@ expected_files=(
     "usr/share/applications/$app_id.desktop"
     "usr/share/metainfo/$app_id.metainfo.xml"
     "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
+    usr/lib/cmake/Octets/OctetsConfig.cmake
+    usr/lib/cmake/Octets/OctetsConfigVersion.cmake
+    usr/lib/cmake/Octets/OctetsByteImage.cmake
+    usr/lib/cmake/Octets/OctetsTargets.cmake
+    "usr/lib/cmake/Octets/OctetsTargets-$build_type.cmake"
 )
 icon_sizes=(16 32 48 64 128 256)
 for size in "${icon_sizes[@]}"; do
