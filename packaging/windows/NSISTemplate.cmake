@@ -31,6 +31,15 @@ function(octets_nsis_template folder)
 ; CMake's NSIS template with Octets' changes, made by packaging/windows/NSISTemplate.cmake.
 ]=])
 
+    # Two installers of one source are the same, byte for byte: by default makensis
+    # stores each file's time with it, among them the time at which CPack wrote the
+    # installer's options page.
+    octets_nsis_change([=[;Reserve Files
+]=] [=[;Reserve Files
+
+  SetDateSave off
+]=])
+
     # The uninstaller's shortcut in the Start menu, named in French as the rest.
     octets_nsis_change([=[  !define MUI_HEADERIMAGE
 ]=] [=[  !define MUI_HEADERIMAGE
