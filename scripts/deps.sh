@@ -22,6 +22,7 @@ test_packages=(
     xvfb xauth openbox xdotool x11-utils xclip imagemagick
     desktop-file-utils appstream dpkg-dev file lintian diffoscope-minimal
     time python3 util-linux hyperfine make git xxd
+    tmux bash-completion zsh fish
     dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 libx11-dev
 )
 # The Windows programs as shipped: the 32-bit MinGW-w64 compiler; MAINICON is made with
