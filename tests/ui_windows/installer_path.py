@@ -2,7 +2,8 @@
 """The installer's entry on the system's PATH, under Wine: for each row, sets the
 system's PATH (its type and text), installs silently, checks the PATH it left and that
 a new console then runs octets-convert by its name alone, uninstalls and checks that
-the PATH is again what it was, byte for byte and of the same type.
+the PATH is again what it was, byte for byte and of the same type. Then installs
+through every page with the keyboard, the PATH page left ticked, then unticked.
     installer_path.py Octets-<version>-win32.exe or -win64.exe
 The Wine prefix OCTETS_WINEPREFIX is the test's own, made anew for each run.
 """
@@ -12,8 +13,9 @@ import shutil
 import sys
 import tempfile
 
-from installer import INSTALL_FOLDER, VENDOR_KEY, run_to_end, uninstaller_in_place
-from wine_session import TWineSession, check, exit_code, failure
+from installer import (INSTALL_FOLDER, INSTALLER_CAPTION, VENDOR_KEY, run_to_end,
+                       uninstaller_in_place, wait_for_end)
+from wine_session import TWineSession, check, descendants, exit_code, failure, top_level, wait_for
 
 ENVIRONMENT_KEY = r"HKLM\System\CurrentControlSet\Control\Session Manager\Environment"
 # More than the installer can read whole: NSIS_MAX_STRLEN of Debian's nsis is 1024.
@@ -103,6 +105,75 @@ def check_row(session, installer, scratch, row):
           "and after uninstalling the same PATH, of the same type")
 
 
+PATH_BOX = "&Ajouter le dossier d'Octets au PATH du système"
+# Each page of the installer by a text it shows, and the key that goes on from it.
+PAGES_BEFORE = [("Bienvenue dans le programme d'installation d'Octets", "Return"),
+                ("J'a&ccepte", "Return")]
+PAGES_AFTER = [("Choisissez le dossier d'installation", "Return"),
+               ("Choisissez un dossier dans le menu Démarrer", "Return"),
+               ("Fin de l'installation d'Octets", "Return")]
+
+
+def installer_control(session, text):
+    """The installer's window and its control showing `text`, or None. The pages after
+    the first caption the window with a space after its name (NSIS's)."""
+    windows = session.windows()
+    for window in top_level(windows):
+        if window["text"].rstrip() == INSTALLER_CAPTION:
+            for control in descendants(windows, window):
+                if control["text"] == text:
+                    return window, control
+    return None
+
+
+def press_on_page(session, text, key):
+    """Presses `key` once the installer's page showing `text` is active and holds the X
+    server's input focus: a key pressed before would go to another window."""
+    def ready():
+        found = installer_control(session, text)
+        return (found is not None and found[0]["active"]
+                and session.xdotool("getwindowfocus", "getwindowname").rstrip() == INSTALLER_CAPTION)
+    wait_for(f"the installer's page showing {text!r}, active", ready, 30)
+    session.xdotool("key", "--clearmodifiers", key)
+
+
+def path_box_state(session):
+    """Whether the PATH page's box is ticked (1) or not (0); None while it is not shown."""
+    found = installer_control(session, PATH_BOX)
+    return found[1]["checked"] if found else None
+
+
+def check_page(session, installer, scratch, untick):
+    """Installs through every page with the keyboard, as a person would: the PATH page
+    comes ticked; Alt+A unticks it. The PATH then has the folder, or is left as it was."""
+    kind, before = r"REG_EXPAND_SZ", r"C:\avant;%SystemRoot%\system32"
+    set_system_path(session, kind, before)
+    process = session.start_windows_program(installer)
+    for text, key in PAGES_BEFORE:
+        press_on_page(session, text, key)
+    wait_for("the PATH page", lambda: path_box_state(session) is not None, 60)
+    check(path_box_state(session) == 1,
+          f"the PATH page's box is {path_box_state(session)}, not ticked")
+    if untick:
+        press_on_page(session, PATH_BOX, "alt+a")
+        wait_for("the PATH page's box to be unticked", lambda: path_box_state(session) == 0, 30)
+    press_on_page(session, PATH_BOX, "Return")
+    for text, key in PAGES_AFTER:
+        press_on_page(session, text, key)
+    ended = wait_for_end("the installer", process)
+    check(ended == 0, f"the installer, driven through its pages, ended with {ended}")
+    expected = before if untick else added_to(before)
+    check(system_path(session) == (kind, expected),
+          f"after the installer's pages, the PATH is {system_path(session)}, expected {(kind, expected)}")
+    uninstalled = run_to_end(session, "the silent uninstaller",
+                             *uninstaller_in_place(session, scratch, "/S"))
+    check(uninstalled.returncode == 0, f"the uninstaller ended with {uninstalled.returncode}")
+    check(system_path(session) == (kind, before),
+          f"after uninstalling, the PATH is {system_path(session)}")
+    done = "unticked with Alt+A, the PATH is left as it was" if untick else "left ticked, the folder is added"
+    print(f"ok: the PATH page comes ticked; {done}; after uninstalling the same PATH")
+
+
 def main():
     installer = sys.argv[1]
     prefix = os.environ["OCTETS_WINEPREFIX"]
@@ -113,6 +184,8 @@ def main():
         with tempfile.TemporaryDirectory() as scratch:
             for row in ROWS:
                 check_row(session, installer, scratch, row)
+            for untick in (False, True):
+                check_page(session, installer, scratch, untick)
         set_system_path(session, *original)
     finally:
         session.close()
