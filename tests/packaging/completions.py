@@ -19,7 +19,8 @@ PROMPT = "ready> "
 # value gets a row completing one of its values.
 ROWS = [
     ("an option", "octets-convert --to", "octets-convert --to-list"),
-    ("a file name after an option", "octets-convert --to-list ima", "octets-convert --to-list image.bin"),
+    ("a file name after an option", "octets-convert --to-list ima",
+     "octets-convert --to-list image.bin"),
     ("a file name after --", "octets-convert -- --ch", "octets-convert -- --chose.txt"),
 ]
 # Files of the folder the shells start in.
@@ -43,7 +44,8 @@ def shell_commands(root, home):
                  f"PS1='{PROMPT}'\n")
     fish_init = f"set -g fish_greeting; function fish_prompt; echo -n '{PROMPT}'; end"
     return {
-        "bash": ["env", path, f"XDG_DATA_DIRS={data_dirs}", "bash", "--noprofile", "--rcfile", bash_rc, "-i"],
+        "bash": ["env", path, f"XDG_DATA_DIRS={data_dirs}", "bash", "--noprofile", "--rcfile", bash_rc,
+                 "-i"],
         "zsh": ["env", path, f"ZDOTDIR={zsh_dir}", "zsh", "-i"],
         "fish": ["env", path, f"XDG_DATA_DIRS={data_dirs}", "fish", "-i", "-C", fish_init],
     }
@@ -94,8 +96,9 @@ def main():
     failures = 0
     try:
         root = os.path.join(work, "root")
-        installed = subprocess.run(["cmake", "--install", build_dir, "--prefix", os.path.join(root, "usr"),
-                                    "--component", "octets"], capture_output=True, text=True)
+        installed = subprocess.run(["cmake", "--install", build_dir, "--prefix",
+                                    os.path.join(root, "usr"), "--component", "octets"],
+                                   capture_output=True, text=True)
         if installed.returncode != 0:
             print(installed.stdout, installed.stderr)
             print("FAIL: cmake --install failed")

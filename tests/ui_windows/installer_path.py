@@ -36,7 +36,8 @@ ROWS = [
      r"C:\avant;%SystemRoot%\system32;C:\apres;", [], None, True, None),
     ("/NOPATH", "REG_EXPAND_SZ", r"C:\avant;%SystemRoot%\system32", ["/NOPATH"], None, False, None),
     ("the folder already there, in other letters and with a closing backslash",
-     "REG_EXPAND_SZ", r"C:\avant;C:\PROGRAM FILES\octets\;%SystemRoot%\system32", [], None, False, None),
+     "REG_EXPAND_SZ", r"C:\avant;C:\PROGRAM FILES\octets\;%SystemRoot%\system32", [], None, False,
+     None),
     ("the folder already there through %ProgramFiles%", "REG_EXPAND_SZ",
      r"%SystemRoot%\system32;%ProgramFiles%\Octets;C:\apres", [], None, False, None),
     (f"a PATH of {len(LONG_PATH)} characters", "REG_EXPAND_SZ", LONG_PATH, [], None, False, None),
@@ -164,13 +165,15 @@ def check_page(session, installer, scratch, untick):
     check(ended == 0, f"the installer, driven through its pages, ended with {ended}")
     expected = before if untick else added_to(before)
     check(system_path(session) == (kind, expected),
-          f"after the installer's pages, the PATH is {system_path(session)}, expected {(kind, expected)}")
+          f"after the installer's pages, the PATH is {system_path(session)}, "
+          f"expected {(kind, expected)}")
     uninstalled = run_to_end(session, "the silent uninstaller",
                              *uninstaller_in_place(session, scratch, "/S"))
     check(uninstalled.returncode == 0, f"the uninstaller ended with {uninstalled.returncode}")
     check(system_path(session) == (kind, before),
           f"after uninstalling, the PATH is {system_path(session)}")
-    done = "unticked with Alt+A, the PATH is left as it was" if untick else "left ticked, the folder is added"
+    done = ("unticked with Alt+A, the PATH is left as it was" if untick
+            else "left ticked, the folder is added")
     print(f"ok: the PATH page comes ticked; {done}; after uninstalling the same PATH")
 
 
