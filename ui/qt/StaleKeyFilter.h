@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <map>
+
+class QKeyEvent;
+class QWidget;
+
+// Keeps from a dialog every key that went down before the dialog was on the screen,
+// until that key comes up: a key typed while the program handled no input (through the
+// conversion's pause, say) and handed over late, and the repeats of a key held since
+// then. Without it one Return, meant for something else, confirms a dialog the user
+// never saw. A key pressed once the dialog is on the screen works at once.
+//
+// Qt makes a window exposed when it handles the X server's notice that the window is
+// mapped, in the one queue in which it handles the keys too, in the X server's order:
+// a key handled before the dialog is exposed went down before it was mapped. A key
+// held down reaches the program as repeats, each a release and a press with one
+// timestamp (or presses alone), which Qt marks as repeats when it sees the pair
+// together; a press that repeats a key not let up since, or that bears the time of the
+// key's last release, is a repeat here whatever Qt says.
+//
+// It watches every key of the application while it exists, as a modal dialog takes
+// them all; make it just before the dialog is shown, drop it once the dialog is done.
+class TStaleKeyFilter : public QObject {
+public:
+    explicit TStaleKeyFilter(QWidget& dialog);
+    ~TStaleKeyFilter() override;
+    TStaleKeyFilter(const TStaleKeyFilter&) = delete;
+    TStaleKeyFilter& operator=(const TStaleKeyFilter&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct TStaleKey {
+        bool up = false;
+        quint64 upAt = 0;
+    };
+
+    bool DialogExposed() const;
+    bool Drop(const QKeyEvent& key);
+
+    QPointer<QWidget> dialog_;
+    // Whether the dialog was seen off the screen since this filter was made: a dialog
+    // hidden a moment ago still counts as exposed until Qt has handled its unmapping,
+    // which may wait in the queue behind keys given since.
+    bool seenOffScreen_ = false;
+    // The keys that went down before the dialog was on the screen and have not come up
+    // since, by their code on the keyboard.
+    std::map<quint32, TStaleKey> staleKeys_;
+};
