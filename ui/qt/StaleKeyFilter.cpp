@@ -1,5 +1,7 @@
 #include "StaleKeyFilter.h"
 
+#include "KeysDown.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -20,6 +22,11 @@ TStaleKeyFilter::TStaleKeyFilter(QWidget& dialog)
     : dialog_(&dialog)
     , seenOffScreen_(!DialogExposed())
 {
+    // Held down since before the dialog is shown, as the Return that confirmed the
+    // previous dialog may be: the X server may send its first repeats only once the
+    // pause is over and the dialog on the screen.
+    for (const quint32 code : KeysDownNow())
+        staleKeys_[code] = {};
     qApp->installEventFilter(this);
 }
 

@@ -16,11 +16,12 @@ class QWidget;
 //
 // Qt makes a window exposed when it handles the X server's notice that the window is
 // mapped, in the one queue in which it handles the keys too, in the X server's order:
-// a key handled before the dialog is exposed went down before it was mapped. A key
-// held down reaches the program as repeats, each a release and a press with one
-// timestamp (or presses alone), which Qt marks as repeats when it sees the pair
-// together; a press that repeats a key not let up since, or that bears the time of the
-// key's last release, is a repeat here whatever Qt says.
+// a key handled before the dialog is exposed went down before it was mapped. The keys
+// already held down when the filter is made are asked of the X server. A key held down
+// reaches the program as repeats, each a release and a press with one timestamp (or
+// presses alone), which Qt marks as repeats only when it finds the pair together in
+// its queue; here a press of a key not let up since, or that bears the time of the
+// key's last release, is a repeat whatever Qt says.
 //
 // It watches every key of the application while it exists, as a modal dialog takes
 // them all; make it just before the dialog is shown, drop it once the dialog is done.
