@@ -84,6 +84,7 @@ private:
 // What a file dialog showed when it opened.
 struct TSeenDialog {
     QString name; // the file name field
+    QString selected; // what of it is selected, which a name typed replaces
     QString directory;
     QPoint position; // of the outer frame
     QPoint expectedPosition;
@@ -96,7 +97,9 @@ TModalAnswerer::TStep Look(TSeenDialog& seen, const QPlainTextEdit& memo1,
 {
     return [&seen, &memo1, answer](QWidget& dialog) {
         if (auto* fileDialog = qobject_cast<QFileDialog*>(&dialog)) {
-            seen.name = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            const auto* nameField = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            seen.name = nameField->text();
+            seen.selected = nameField->selectedText();
             seen.directory = fileDialog->directory().absolutePath();
             if (auto* box = fileDialog->findChild<QCheckBox*>(QStringLiteral("readOnlyCheckBox")))
                 seen.checkBoxChecked = box->isChecked();
@@ -313,6 +316,7 @@ void TForm1FrontEndTest::nextClickOpensWithLastConfirmedPath()
     const QFileInfo expected(PathOf(remembered));
     QCOMPARE(next.directory, expected.absolutePath());
     QCOMPARE(next.name, expected.fileName());
+    QCOMPARE(next.selected, next.name);
 }
 
 void TForm1FrontEndTest::openDialogSettings()

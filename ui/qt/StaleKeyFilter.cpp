@@ -26,7 +26,7 @@ TStaleKeyFilter::TStaleKeyFilter(QWidget& dialog)
     // previous dialog may be: the X server may send its first repeats only once the
     // pause is over and the dialog on the screen.
     for (const quint32 code : KeysDownNow())
-        staleKeys_[code] = {};
+        keys_[code] = {true, false, 0};
     qApp->installEventFilter(this);
 }
 
@@ -67,36 +67,38 @@ bool TStaleKeyFilter::eventFilter(QObject* watched, QEvent* event)
 bool TStaleKeyFilter::Drop(const QKeyEvent& key)
 {
     const quint32 code = KeyCode(key);
-    const auto found = staleKeys_.find(code);
+    const bool onScreen = seenOffScreen_ && DialogExposed();
+    const auto found = keys_.find(code);
     if (key.type() == QEvent::KeyRelease) {
-        if (found != staleKeys_.end()) {
-            found->second = {true, key.timestamp()};
+        if (found != keys_.end()) {
+            if (!found->second.stale)
+                return false;
+            found->second.up = true;
+            found->second.upAt = key.timestamp();
             return true;
         }
         // The release of a key whose press this filter never saw: it went down before
-        // the dialog was made, or was kept from the window the dialog blocks.
-        if (!key.isAutoRepeat() && seenOffScreen_ && DialogExposed())
+        // the dialog was shown, or was kept from the window the dialog blocks.
+        if (onScreen && !key.isAutoRepeat())
             return false;
-        staleKeys_[code] = {true, key.timestamp()};
+        keys_[code] = {true, true, key.timestamp()};
         return true;
     }
-    if (!seenOffScreen_ || !DialogExposed()) {
-        staleKeys_[code] = {};
+    if (!onScreen) {
+        keys_[code] = {true, false, 0};
         return true;
     }
-    if (found != staleKeys_.end()) {
-        const TStaleKey& stale = found->second;
-        if (key.isAutoRepeat() || !stale.up || key.timestamp() == stale.upAt) {
-            found->second.up = false;
-            return true;
-        }
-        staleKeys_.erase(found);
-        return false;
+    if (found == keys_.end()) {
+        // A repeat of a key this filter never saw go down is that of a key held since
+        // before.
+        keys_[code] = {key.isAutoRepeat(), false, 0};
+        return key.isAutoRepeat();
     }
-    // A repeat of a key this filter never saw go down.
-    if (key.isAutoRepeat()) {
-        staleKeys_[code] = {};
+    TKey& seen = found->second;
+    if (seen.stale && (key.isAutoRepeat() || !seen.up || key.timestamp() == seen.upAt)) {
+        seen.up = false;
         return true;
     }
+    seen = {false, false, 0};
     return false;
 }

@@ -36,8 +36,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct TStaleKey {
-        bool up = false;
+    // A key this filter saw, by its code on the keyboard.
+    struct TKey {
+        bool stale = false; // went down before the dialog was on the screen
+        bool up = false; // a stale key's last event was a release, at upAt
         quint64 upAt = 0;
     };
 
@@ -49,7 +51,5 @@ private:
     // hidden a moment ago still counts as exposed until Qt has handled its unmapping,
     // which may wait in the queue behind keys given since.
     bool seenOffScreen_ = false;
-    // The keys that went down before the dialog was on the screen and have not come up
-    // since, by their code on the keyboard.
-    std::map<quint32, TStaleKey> staleKeys_;
+    std::map<quint32, TKey> keys_;
 };
