@@ -83,7 +83,7 @@ private:
 
 // What a file dialog showed when it opened.
 struct TSeenDialog {
-    QString name; // the file name field
+    QString name;     // the file name field
     QString selected; // what of it is selected, which a name typed replaces
     QString directory;
     QPoint position; // of the outer frame
@@ -97,7 +97,8 @@ TModalAnswerer::TStep Look(TSeenDialog& seen, const QPlainTextEdit& memo1,
 {
     return [&seen, &memo1, answer](QWidget& dialog) {
         if (auto* fileDialog = qobject_cast<QFileDialog*>(&dialog)) {
-            const auto* nameField = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            const auto* nameField =
+                    fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             seen.name = nameField->text();
             seen.selected = nameField->selectedText();
             seen.directory = fileDialog->directory().absolutePath();

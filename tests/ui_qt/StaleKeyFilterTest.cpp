@@ -26,8 +26,8 @@ void Send(QWidget& receiver, const QString& event)
     // press and its release.
     const quint32 code = 100 + static_cast<quint32>(letter.unicode() - 'a');
     QKeyEvent key(kind == '-' ? QEvent::KeyRelease : QEvent::KeyPress,
-                  Qt::Key_A + (letter.unicode() - 'a'), Qt::NoModifier, code, 0, 0,
-                  QString(letter), kind == '*');
+                  Qt::Key_A + (letter.unicode() - 'a'), Qt::NoModifier, code, 0, 0, QString(letter),
+                  kind == '*');
     key.setTimestamp(time);
     QApplication::sendEvent(&receiver, &key);
 }
@@ -39,23 +39,31 @@ void TStaleKeyFilterTest::onlyKeysPressedOnceOnScreenType_data()
     QTest::addColumn<QString>("events");
     QTest::addColumn<QString>("typed");
 
-    QTest::newRow("pressed once on the screen, a key types at once") << "| a+10 a-20" << "a";
+    QTest::newRow("pressed once on the screen, a key types at once") << "| a+10 a-20"
+                                                                     << "a";
     QTest::newRow("pressed once on the screen and held, it repeats")
-            << "| a+10 a-600 a*600 a-640 a*640 a-650" << "aaa";
+            << "| a+10 a-600 a*600 a-640 a*640 a-650"
+            << "aaa";
     QTest::newRow("pressed once on the screen and held, its repeats' pairs unmarked")
-            << "| a+10 a-600 a+600 a-650" << "aa";
-    QTest::newRow("typed before, handed over late") << "a+10 a-20 b+30 b-40 |" << "";
+            << "| a+10 a-600 a+600 a-650"
+            << "aa";
+    QTest::newRow("typed before, handed over late") << "a+10 a-20 b+30 b-40 |"
+                                                    << "";
     QTest::newRow("held since before, its repeats as Qt marks them")
-            << "a+10 | a-700 a*700 a-740 a*740 a-760" << "";
+            << "a+10 | a-700 a*700 a-740 a*740 a-760"
+            << "";
     QTest::newRow("held since before, its repeats' pairs unmarked")
-            << "a+10 | a-700 a+700 a-740 a+740 a-760" << "";
-    QTest::newRow("held since before, its repeats as presses alone")
-            << "a+10 | a+700 a+740 a-760" << "";
-    QTest::newRow("repeats of a key whose press was never seen") << "| a*700 a*740 a-760" << "";
-    QTest::newRow("held since before, let up, pressed again")
-            << "a+10 | a*700 a-760 a+900 a-950" << "a";
+            << "a+10 | a-700 a+700 a-740 a+740 a-760"
+            << "";
+    QTest::newRow("held since before, its repeats as presses alone") << "a+10 | a+700 a+740 a-760"
+                                                                     << "";
+    QTest::newRow("repeats of a key whose press was never seen") << "| a*700 a*740 a-760"
+                                                                 << "";
+    QTest::newRow("held since before, let up, pressed again") << "a+10 | a*700 a-760 a+900 a-950"
+                                                              << "a";
     QTest::newRow("another key pressed while one held since before repeats")
-            << "a+10 | a*700 b+710 b-720 a*740 a-760" << "b";
+            << "a+10 | a*700 b+710 b-720 a*740 a-760"
+            << "b";
 }
 
 void TStaleKeyFilterTest::onlyKeysPressedOnceOnScreenType()

@@ -39,7 +39,7 @@ private:
     // A key this filter saw, by its code on the keyboard.
     struct TKey {
         bool stale = false; // went down before the dialog was on the screen
-        bool up = false; // a stale key's last event was a release, at upAt
+        bool up = false;    // a stale key's last event was a release, at upAt
         quint64 upAt = 0;
     };
 
