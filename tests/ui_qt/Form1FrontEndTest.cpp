@@ -90,6 +90,7 @@ struct TSeenDialog {
     QPoint expectedPosition;
     bool checkBoxChecked = false;
     QString memo1;
+    bool busyPointer = true; // the program's pointer over it is the busy one
 };
 
 TModalAnswerer::TStep Look(TSeenDialog& seen, const QPlainTextEdit& memo1,
@@ -111,6 +112,7 @@ TModalAnswerer::TStep Look(TSeenDialog& seen, const QPlainTextEdit& memo1,
                                            (screen.height() - frame.height()) / 3);
         }
         seen.memo1 = memo1.toPlainText();
+        seen.busyPointer = QApplication::overrideCursor() != nullptr;
         answer(dialog);
     };
 }
@@ -244,6 +246,10 @@ void TForm1FrontEndTest::convertsAndListsBothHalves()
     QCOMPARE(form_->Memo1->toPlainText(), listing);
     QVERIFY(LastLineInView(*form_->Memo1));
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), form_.get(), 1000);
+    // The reading, the pause and the writing held the window; the dialog between them and
+    // the window after them have the normal pointer.
+    QVERIFY(!second.busyPointer);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 // The dialog gives the activation back itself, not only where a window manager does.
@@ -272,6 +278,10 @@ void TForm1FrontEndTest::malformedValueReachesTheErrorBox()
     QCOMPARE(box.text, QStringLiteral("'x3' n'est pas une valeur entière correcte."));
     QCOMPARE(form_->Memo1->toPlainText(), QStringLiteral("10\n20"));
     QTRY_COMPARE(QApplication::activeWindow(), form_.get());
+    // The reading held the window; the box and the window after it have the normal
+    // pointer.
+    QVERIFY(!box.busyPointer);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 void TForm1FrontEndTest::nextClickOpensWithLastConfirmedPath_data()
