@@ -35,10 +35,12 @@ TStaleKeyFilter::~TStaleKeyFilter()
     qApp->removeEventFilter(this);
 }
 
+// Qt counts a window as exposed until it has handled its unmapping; a dialog just
+// closed is hidden at once, and keys handled after it in the same batch are not its.
 bool TStaleKeyFilter::DialogExposed() const
 {
     const QWindow* window = dialog_ != nullptr ? dialog_->windowHandle() : nullptr;
-    return window != nullptr && window->isExposed();
+    return window != nullptr && dialog_->isVisible() && window->isExposed();
 }
 
 bool TStaleKeyFilter::eventFilter(QObject* watched, QEvent* event)
