@@ -11,7 +11,7 @@ set -euo pipefail
 
 build_packages=(
     cmake ninja-build g++
-    qt6-base-dev qt6-svg-dev qt6-translations-l10n
+    qt6-base-dev qt6-svg-dev qt6-translations-l10n libxcb1-dev
     librsvg2-bin
     libacl1-dev libattr1-dev
     scdoc
@@ -24,7 +24,7 @@ test_packages=(
     time python3 util-linux hyperfine make git xxd srecord gcc
     tmux bash-completion zsh fish
     dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 libx11-dev
-    fuse3 python3-fusepy
+    fuse3 python3-fusepy python3-xlib
 )
 # The Windows programs as shipped: the 32-bit MinGW-w64 compiler; MAINICON is made with
 # librsvg2-bin and icoutils, the installer with nsis, whose clock faketime stops.
