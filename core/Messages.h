@@ -33,6 +33,8 @@ inline constexpr std::string_view ReaderNotReading = "le lecteur ne lit pas";
 inline constexpr std::string_view FileBusy = "le fichier est occupé";
 inline constexpr std::string_view InUse = "le fichier est utilisé par un autre programme";
 inline constexpr std::string_view InvalidName = "le nom n'est pas valide";
+inline constexpr std::string_view UnreadableName =
+        "le nom contient un caractère illisible (U+FFFD)";
 inline constexpr std::string_view DeviceName = "le nom désigne un périphérique";
 inline constexpr std::string_view DriveNotReady = "le lecteur n'est pas prêt";
 inline constexpr std::string_view TooManyOpenFiles = "trop de fichiers ouverts";

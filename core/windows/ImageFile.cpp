@@ -5,11 +5,12 @@
 #include "LongPath.h"
 #include "Messages.h"
 #include "OldContentCopy.h"
-#include "PrivateSecurity.h"
+#include "ReplacementSecurity.h"
 #include "StreamWrite.h"
 #include "WindowsErrorText.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -134,8 +135,10 @@ void WriteInPlace(const std::filesystem::path& path, const std::wstring& fullFil
 {
     const std::wstring name = Win32Name(fullFile);
     // A program that holds the file open sharing writing lets others write it, as any
-    // program may on Linux; one that shares no writing is not overruled.
-    constexpr DWORD Share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    // program may on Linux; one that shares no writing is not overruled. Deletion is
+    // shared too, so that another writer that comes meanwhile may open the file to try
+    // its replacement, find it refused, and take its turn here, rather than fail.
+    constexpr DWORD Share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     TFileHandle file(::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, Share, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     // A file the user may write but not read cannot be copied: it is written as it is,
@@ -197,43 +200,6 @@ void WriteInPlace(const std::filesystem::path& path, const std::wstring& fullFil
     }
 }
 
-// The parts of a file's security descriptor named by `parts`, self-relative; empty where
-// they cannot be read.
-std::vector<std::uint8_t> SecurityOf(const std::wstring& name, SECURITY_INFORMATION parts)
-{
-    DWORD size = 0;
-    ::GetFileSecurityW(name.c_str(), parts, nullptr, 0, &size);
-    std::vector<std::uint8_t> descriptor(size);
-    if (size == 0 || ::GetFileSecurityW(name.c_str(), parts, descriptor.data(), size, &size) == 0) {
-        return {};
-    }
-    return descriptor;
-}
-
-// `name`'s DACL for a new file that takes its place, without the right to run it: Wine
-// makes the new file's Unix mode from it, and reads an execute bit into every DACL it
-// reports, so that every image would become a program. ReplaceFileW gives the file the
-// whole DACL as it takes the name, on Windows. Empty where it cannot be read.
-std::vector<std::uint8_t> DaclForReplacement(const std::wstring& name)
-{
-    std::vector<std::uint8_t> descriptor = SecurityOf(name, DACL_SECURITY_INFORMATION);
-    BOOL present = FALSE;
-    BOOL defaulted = FALSE;
-    PACL dacl = nullptr;
-    if (descriptor.empty()
-        || ::GetSecurityDescriptorDacl(descriptor.data(), &present, &dacl, &defaulted) == 0) {
-        return {};
-    }
-    for (DWORD i = 0; present != FALSE && dacl != nullptr && i < dacl->AceCount; ++i) {
-        void* ace = nullptr;
-        if (::GetAce(dacl, i, &ace) != 0
-            && static_cast<ACE_HEADER*>(ace)->AceType == ACCESS_ALLOWED_ACE_TYPE) {
-            static_cast<ACCESS_ALLOWED_ACE*>(ace)->Mask &= ~static_cast<DWORD>(FILE_EXECUTE);
-        }
-    }
-    return descriptor;
-}
-
 // A new, empty file in the folder of the target, named after it so that a leftover
 // after a crash tells what it was; removed again on every path unless it was moved into
 // place. Others may open it while it is written as far as `security` lets them (null: the
@@ -288,33 +254,29 @@ private:
 constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
         | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-// Writes a complete new file beside the target and puts it in the target's place, so
-// that an old file stays whole until the new one is on disk. ReplaceFileW gives the new
-// file the old one's attributes, security and creation time; attributes and creation
-// time are also given to it beforehand, for the file systems where ReplaceFileW cannot.
-// A new name is moved into place and the move written through. `old` describes the
-// file replaced, or is null for a new name. Returns false, having touched nothing, where
-// no temporary file can be made beside an existing file: the caller then writes it in
-// place.
+// Writes a complete new file beside the target and renames it over the target, so that
+// the name holds the old file whole until it holds the new one: at no moment is it
+// empty, nor the old content gone before the new one has the name. ReplaceFileW is not
+// used: Wine's moves the old file aside, deletes it and only then moves the new one in,
+// so that a failure of that last step loses the old file, and Windows' says the same of
+// its ERROR_UNABLE_TO_MOVE_REPLACEMENT. The new file is given the old one's security
+// (TReplacementSecurity), attributes and creation time before it takes the name. `old`
+// describes the file replaced, or is null for a new name. Returns false, having touched
+// nothing, where the file cannot be replaced but may be written: no temporary file can
+// be made beside it, or another program holds it open (Wine renames nothing over an
+// open file, nor Windows over one open without its own rename rights). The caller then
+// writes it in place.
 bool Replace(const std::filesystem::path& path, const std::wstring& fullTarget,
              const BY_HANDLE_FILE_INFORMATION* old, TImageBytes bytes)
 {
     const bool exists = old != nullptr;
     const std::wstring target = Win32Name(fullTarget);
-    // The replacement is never open to more than the file it replaces: it is made with
-    // that file's DACL, or, where that cannot be read, for the user alone. ReplaceFileW
-    // would give it that DACL only as it takes the name, and Wine never does: there the
-    // Unix mode comes from the DACL given at creation. A new name takes the folder's.
-    TPrivateSecurity privateSecurity;
-    std::vector<std::uint8_t> oldDacl;
-    SECURITY_ATTRIBUTES oldSecurity{sizeof oldSecurity, nullptr, FALSE};
-    SECURITY_ATTRIBUTES* security = nullptr;
+    // A new name takes the folder's security.
+    std::optional<TReplacementSecurity> security;
     if (exists) {
-        oldDacl = DaclForReplacement(target);
-        oldSecurity.lpSecurityDescriptor = oldDacl.data();
-        security = oldDacl.empty() ? privateSecurity.Attributes() : &oldSecurity;
+        security.emplace(target);
     }
-    TReplacement replacement(fullTarget, security);
+    TReplacement replacement(fullTarget, exists ? security->Creation() : nullptr);
     if (const DWORD error = replacement.CreationError()) {
         if (error == ERROR_ACCESS_DENIED && exists) {
             return false; // a folder closed to us may still hold a file open to us
@@ -337,26 +299,18 @@ bool Replace(const std::filesystem::path& path, const std::wstring& fullTarget,
         FailWriting(path, ::GetLastError());
     }
     if (exists) {
-        // The owner and group too, where the user may set them (another owner needs the
-        // privilege to restore files): a failure leaves the user's own.
-        std::vector<std::uint8_t> owners =
-                SecurityOf(target, OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION);
-        if (!owners.empty()) {
-            ::SetFileSecurityW(replacement.Name().c_str(),
-                               OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION,
-                               owners.data());
-        }
-        // Failures of these two are left to ReplaceFileW, which tries the same.
         const DWORD kept = old->dwFileAttributes & KeptAttributes;
         ::SetFileAttributesW(replacement.Name().c_str(), kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL);
-        if (::ReplaceFileW(target.c_str(), replacement.Name().c_str(), nullptr, 0, nullptr, nullptr)
-            == 0) {
-            FailWriting(path, ::GetLastError());
+        security->GiveTo(replacement.Name());
+    }
+    if (::MoveFileExW(replacement.Name().c_str(), target.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+        == 0) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_ACCESS_DENIED && exists) {
+            return false;
         }
-    } else if (::MoveFileExW(replacement.Name().c_str(), target.c_str(),
-                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-               == 0) {
-        FailWriting(path, OpenErrorText(target, ::GetLastError()));
+        FailWriting(path, OpenErrorText(target, error));
     }
     replacement.Moved();
     return true;
@@ -404,6 +358,12 @@ void WriteImageFile(const std::filesystem::path& path, TImageBytes bytes)
     if (path.empty()) {
         FailWriting(path, Reason::NotFound);
     }
+    // Wine turns each byte of a Linux name that is not UTF-8 into U+FFFD before the
+    // program sees it, so that "caf\xE9.bin" and "caf\xE8.bin" would both write one
+    // "caf\uFFFD.bin": U+FFFD is the only sign of it, and a name holding it is refused.
+    if (path.native().find(L'\uFFFD') != std::wstring::npos) {
+        FailWriting(path, Reason::UnreadableName);
+    }
     const std::wstring fullTarget = FullPath(path);
     const std::wstring target = Win32Name(fullTarget);
     if (IsPipeName(fullTarget)) {
@@ -444,8 +404,9 @@ void WriteImageFile(const std::filesystem::path& path, TImageBytes bytes)
         FailWriting(path, ::GetLastError());
     }
     // Through a symbolic link, the file the link names is replaced and the link stays.
-    const std::wstring fullFile =
-            IsLink(target) ? FinalPath(existing.Get(), fullTarget) : fullTarget;
+    // Wine shows no Linux link as a reparse point, so the final path is asked of every
+    // file.
+    const std::wstring fullFile = FinalPath(existing.Get(), fullTarget);
     const std::wstring file = Win32Name(fullFile);
     // A file with open handles, this one included, cannot be replaced.
     existing = TFileHandle();
