@@ -44,14 +44,16 @@ LINE_ENDS = {"linux": b"\n", "wine": b"\r\n"}
 # as a handle whose reads fail with ERROR_INVALID_FUNCTION, which says nothing of folders.
 WINE_FOLDER = "Wine's handle for a folder fails with a code that names no folder"
 
-# Wine makes a file's Unix mode from the DACL it is created with, and gives the group
-# whatever an entry for the user grants: a file of the user's that the group may not read
-# cannot be made through Windows' calls there. The umask 022 that the test sets takes the
-# group's writing away.
-WINE_OWN_GROUP = "Wine gives the user's group what the DACL gives the user"
+# Wine makes a file's Unix mode from the DACL it is created with, and its DACL has no
+# entry for the group: a replacement gives the group what it gives everybody, never what
+# the old file gave its group, which in a set-group-ID folder is the folder's group.
+WINE_NO_GROUP = "Wine's DACL cannot tell the group's rights"
 # The DACL that Wine reports for a file has the right to run it wherever it may be read,
 # so that no execute bit can be told from none: the replacement takes none.
 WINE_NO_EXECUTE = "Wine's DACL cannot tell an execute bit"
+
+# A group that the test's user is not in, given to a set-group-ID folder: "users".
+OTHER_GROUP = 100
 
 TOO_LARGE_TAIL = " octets : une liste de valeurs en contient au plus 5000"
 
@@ -106,6 +108,12 @@ class TRow:
     wine_modes: dict = dataclasses.field(default_factory=dict)  # name -> (mode, why), where
                                  # Wine's differs
     round_trips: int = 0         # random images to a list and back, instead of the above
+    groups: dict = dataclasses.field(default_factory=dict)  # name -> the group id given
+    links: dict = dataclasses.field(default_factory=dict)   # name -> what the symbolic
+                                 # link made there names; checked to stay a link
+    descriptor_limits: range = None  # runs once under each limit (prlimit --nofile):
+                                 # the new image or the old one whole, nothing left
+    writers: int = 1             # programs started at once, every one to succeed
 
 
 ROWS = [
@@ -116,8 +124,30 @@ ROWS = [
     *[TRow(f"a replaced image keeps its mode {mode:04o}", ["list.txt", "image.bin"],
            {"list.txt": LIST, "image.bin": OLD_IMAGE}, modes={"image.bin": mode},
            wine_modes=wine_modes, after={"image.bin": IMAGE})
-      for mode, wine_modes in [(0o600, {"image.bin": (0o640, WINE_OWN_GROUP)}), (0o640, {}),
+      for mode, wine_modes in [(0o600, {}), (0o640, {"image.bin": (0o600, WINE_NO_GROUP)}),
                                (0o644, {}), (0o755, {"image.bin": (0o644, WINE_NO_EXECUTE)})]],
+    # The folder's group, which a new file takes there, gets nothing the old file's did not.
+    TRow("a 0600 image replaced in a set-group-ID folder", ["list.txt", "shared/image.bin"],
+         {"list.txt": LIST, "shared/": None, "shared/image.bin": OLD_IMAGE},
+         groups={"shared": OTHER_GROUP}, modes={"shared": 0o2775, "shared/image.bin": 0o600},
+         after={"shared/image.bin": IMAGE}),
+    # Through a symbolic link the file it names is replaced, and the link stays.
+    TRow("an image through a symbolic link", ["list.txt", "link.bin"],
+         {"list.txt": LIST, "real/": None, "real/image.bin": OLD_IMAGE},
+         links={"link.bin": "real/image.bin"}, after={"real/image.bin": IMAGE}),
+    # However few descriptors Wine is left, the image is replaced or left as it was.
+    TRow("few descriptors never lose the old image", ["list.txt", "image.bin"],
+         {"list.txt": LIST, "image.bin": OLD_IMAGE}, descriptor_limits=range(10, 21),
+         wine_only="Linux's descriptor limits are tested in tests/core/posix"),
+    TRow("ten writers of one image at once", ["list.txt", "image.bin"],
+         {"list.txt": LIST, "image.bin": OLD_IMAGE}, writers=10, after={"image.bin": IMAGE}),
+    # Wine hands every byte of a name that is not UTF-8 over as U+FFFD: "caf\xe9.bin" and
+    # "caf\xe8.bin" would be one file.
+    TRow("a name that is not UTF-8 under Wine", ["list.txt", b"caf\xe9.bin"], {"list.txt": LIST},
+         status=2, stderr=error("Impossible d'écrire le fichier « caf\ufffd.bin » : "
+                                "le nom contient un caractère illisible (U+FFFD)"),
+         after={b"caf\xe9.bin": None, "caf\ufffd.bin": None},
+         wine_only="Linux names are bytes, written as they are"),
     TRow("the image over its own list", ["list.txt", "list.txt"], {"list.txt": LIST},
          after={"list.txt": IMAGE}),
     TRow("an empty list gives an empty image", ["list.txt", "image.bin"], {"list.txt": b""},
@@ -312,15 +342,17 @@ class TRunner:
             stop_wine(self.env, self.wine_keeper)
             shutil.rmtree(self.home, ignore_errors=True)
 
-    def command(self, arguments, file_size_limit):
+    def command(self, arguments, file_size_limit, descriptor_limit=None):
         command = [self.wine_program, self.program] if self.wine else [self.program]
         command += [os.fsencode(argument) for argument in arguments]
         if file_size_limit is not None:
             command = ["prlimit", f"--fsize={file_size_limit}", "--"] + command
+        if descriptor_limit is not None:
+            command = ["prlimit", f"--nofile={descriptor_limit}", "--"] + command
         return command
 
 
-def make_files(folder, files, modes={}):
+def make_files(folder, files, modes={}, groups={}, links={}):
     for name, content in files.items():
         path = os.path.join(os.fsencode(folder), os.fsencode(name))
         if path.endswith(b"/"):
@@ -328,6 +360,10 @@ def make_files(folder, files, modes={}):
         else:
             with open(path, "wb") as file:
                 file.write(content)
+    for name, target in links.items():
+        os.symlink(target, os.path.join(folder, name))
+    for name, group in groups.items():
+        os.chown(os.path.join(os.fsencode(folder), os.fsencode(name)), -1, group)
     for name, mode in modes.items():
         os.chmod(os.path.join(os.fsencode(folder), os.fsencode(name)), mode)
 
@@ -397,6 +433,30 @@ def run_round_trips(runner, row, folder):
     return faults
 
 
+def run_descriptor_limits(runner, row, folder):
+    """The row's command once under each of its descriptor limits, the image made again
+    each time: it must then hold the new image, or the old one whole after a failure, and
+    nothing may be left beside it."""
+    faults = []
+    for limit in row.descriptor_limits:
+        make_files(folder, row.files, row.modes)
+        finished = subprocess.run(runner.command(row.arguments, None, limit), cwd=folder,
+                                  env=runner.env, stdin=subprocess.DEVNULL, capture_output=True,
+                                  timeout=PROGRAM_TIMEOUT)
+        path, got = os.path.join(folder, "image.bin"), None
+        if os.path.isfile(path):
+            with open(path, "rb") as file:
+                got = file.read()
+        whole = (finished.returncode == 0 and got == IMAGE) or (finished.returncode != 0
+                                                              and got == row.files["image.bin"])
+        left = set(os.listdir(folder)) - set(row.files)
+        if not whole or left:
+            faults.append(f"{limit} descriptors: status {finished.returncode}, standard error "
+                          f"{finished.stderr!r}, image.bin holds {got!r}, left behind "
+                          f"{sorted(left)}")
+    return faults
+
+
 def stderr_fault(row, wine, got):
     """What is wrong with standard error, or None. Under Wine, where the row says the
     message differs, it must still be a message about the stream "-", with its reason in
@@ -415,7 +475,9 @@ def run_row(runner, row, folder):
     """Runs one row in `folder`; gives the list of what differed from the row."""
     if row.round_trips:
         return run_round_trips(runner, row, folder)
-    make_files(folder, row.files, row.modes)
+    if row.descriptor_limits:
+        return run_descriptor_limits(runner, row, folder)
+    make_files(folder, row.files, row.modes, row.groups, row.links)
     closed = []  # descriptors to close in the child before it starts the program
     given = {"input": row.stdin}
     keep = []  # the test's own ends, closed when the row is over
@@ -451,16 +513,27 @@ def run_row(runner, row, folder):
         for descriptor in closed:
             os.close(descriptor)
 
+    faults = []
     try:
+        # The other writers, started before any is waited for; each must do as a lone
+        # one would.
+        started = [subprocess.Popen(runner.command(row.arguments, row.file_size_limit),
+                                    cwd=folder, env=runner.env, stdin=subprocess.DEVNULL,
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                   for _ in range(row.writers - 1)]
         finished = subprocess.run(
             runner.command(row.arguments, row.file_size_limit), cwd=folder, env=runner.env,
             stdout=stdout, stderr=subprocess.PIPE, preexec_fn=close_in_child, timeout=PROGRAM_TIMEOUT,
             **given)
+        for number, other in enumerate(started):
+            _, other_stderr = other.communicate(timeout=PROGRAM_TIMEOUT)
+            if other.returncode != row.status or other_stderr.decode() != row.stderr:
+                faults.append(f"writer {number + 2} of {row.writers}: status {other.returncode}, "
+                              f"standard error {other_stderr!r}")
     finally:
         for item in keep:
             item.close() if hasattr(item, "close") else os.close(item)
 
-    faults = []
     got_stdout = finished.stdout if finished.stdout is not None else b""
     got_stderr = finished.stderr.decode("utf-8", "backslashreplace")
     if finished.returncode != row.status:
@@ -493,8 +566,12 @@ def run_row(runner, row, folder):
         if os.path.lexists(path) and stat.S_IMODE(os.lstat(path).st_mode) != mode:
             faults.append(f"{name!r} has mode {stat.S_IMODE(os.lstat(path).st_mode):04o}, "
                           f"expected {mode:04o}")
+    for name in row.links:
+        if not os.path.islink(os.path.join(folder, name)):
+            faults.append(f"{name!r} is no longer a symbolic link")
     left = sorted(set(os.listdir(os.fsencode(folder)))
-                  - {os.fsencode(name).rstrip(b"/") for name in list(row.files) + list(row.after)}
+                  - {os.fsencode(name).rstrip(b"/")
+                     for name in list(row.files) + list(row.after) + list(row.links)}
                   - ({os.fsencode(row.stdout)} if row.stdout not in
                      ("pipe", "closed", "terminal", "reader gone", "read only") else set()))
     if left:
