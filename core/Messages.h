@@ -56,6 +56,7 @@ inline constexpr std::string_view NotOpen = "le fichier n'est pas ouvert pour ce
 inline constexpr std::string_view FileSystemDamaged = "le système de fichiers est endommagé";
 inline constexpr std::string_view KeyMissing = "le fichier est chiffré et sa clé n'est pas chargée";
 inline constexpr std::string_view NoMedium = "aucun support dans le lecteur";
+inline constexpr std::string_view Shortened = "un autre programme a raccourci le fichier";
 inline constexpr std::string_view InputNotOpen = "l'entrée standard n'est pas ouverte en lecture";
 inline constexpr std::string_view OutputNotOpen =
         "la sortie standard n'est pas ouverte en écriture";

@@ -100,6 +100,17 @@ DWORD ReserveRoom(HANDLE file, std::uint64_t oldSize, TImageBytes bytes)
     return error;
 }
 
+// Cuts `file` back to `oldSize` after the room for a longer image was taken: never
+// longer, so that a file another program shortened meanwhile stays as it left it
+// rather than filled up again with zeros.
+void GiveBackRoom(HANDLE file, std::uint64_t oldSize)
+{
+    LARGE_INTEGER size{};
+    if (::GetFileSizeEx(file, &size) != 0 && static_cast<std::uint64_t>(size.QuadPart) > oldSize) {
+        SetFileSize(file, oldSize);
+    }
+}
+
 // How long an in-place writer waits for another one to finish the same file.
 constexpr ULONGLONG TurnWaitLimit = 5000; // milliseconds
 
@@ -165,7 +176,7 @@ void WriteInPlace(const std::filesystem::path& path, const std::wstring& fullFil
     TOldContentCopy copy;
     if (oldSize > 0 && readable) {
         if (const DWORD error = copy.Make(fullFile, file.Get(), oldSize)) {
-            SetFileSize(file.Get(), oldSize); // gives back the reserved room
+            GiveBackRoom(file.Get(), oldSize);
             FailWriting(path, error);
         }
     }
@@ -173,7 +184,7 @@ void WriteInPlace(const std::filesystem::path& path, const std::wstring& fullFil
     // leaves the old bytes where the user can find them.
     if (copy.Exists()) {
         if (const DWORD error = copy.Name()) {
-            SetFileSize(file.Get(), oldSize);
+            GiveBackRoom(file.Get(), oldSize);
             FailWriting(path, error);
         }
     }
@@ -393,7 +404,12 @@ void WriteImageFile(const std::filesystem::path& path, TImageBytes bytes)
         Replace(path, fullTarget, nullptr, bytes);
         return;
     }
+    ::SetLastError(NO_ERROR);
     if (::GetFileType(existing.Get()) != FILE_TYPE_DISK) {
+        // A type that cannot be told is a failure (Wine without a descriptor to spare).
+        if (const DWORD error = ::GetLastError(); error != NO_ERROR) {
+            FailWriting(path, error);
+        }
         // A device is written, never replaced by a plain file.
         existing = TFileHandle();
         WriteStream(path, target, bytes);

@@ -32,11 +32,13 @@ DWORD CopyBytes(HANDLE from, HANDLE to, std::uint64_t size)
         const auto wanted = static_cast<DWORD>(std::min<std::uint64_t>(size - done, ChunkSize));
         OVERLAPPED position = At(done);
         DWORD got = 0;
+        // A read from past the end fails with ERROR_HANDLE_EOF, or takes nothing: the
+        // file is shorter than it was a moment ago, cut by another program.
         if (::ReadFile(from, chunk.get(), wanted, &got, &position) == 0) {
             return ::GetLastError();
         }
         if (got == 0) {
-            return ERROR_READ_FAULT; // shorter than it was a moment ago
+            return ERROR_HANDLE_EOF;
         }
         if (const DWORD error = WriteAt(to, done, chunk.get(), got)) {
             return error;

@@ -19,6 +19,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -173,6 +174,52 @@ TEST(OldContentCopyOnWindows, GrantsNoOneButItsUserAndSystem)
     EXPECT_TRUE(others.empty()) << "the copy also grants access to "
                                 << testing::PrintToString(others) << " (the user is "
                                 << SidText(userSid) << ")";
+}
+
+// A file that another program cut while its old content was copied is left as that
+// program left it: neither filled up again with zeros nor said to have failed with an
+// error code alone.
+TEST(OldContentCopyOnWindows, FileCutByAnotherProgramMeanwhileStaysCut)
+{
+    TScene scene;
+    const fs::path path = scene / L"image.bin";
+    // Long enough for its copy to take a while, and hard-linked, so written in place.
+    WriteWide(path, TBytes(64 * 1024 * 1024, 'o'));
+    ASSERT_NE(::CreateHardLinkW(Long(scene / L"other.bin").c_str(), Long(path).c_str(), nullptr),
+              0);
+    std::atomic<bool> done = false;
+    std::thread cutter([&] {
+        // Waits for the copy to appear, then cuts the file as another program would.
+        while (!done) {
+            const auto names = EntriesAtAnyDepth(scene.folder.Path());
+            if (std::any_of(names.begin(), names.end(), [](const std::wstring& name) {
+                    return name.find(L".ancien-") != std::wstring::npos;
+                })) {
+                const TFileHandle other =
+                        Open(path, GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+                EXPECT_EQ(SetFileSize(other.Get(), 10), 0U);
+                return;
+            }
+        }
+    });
+    std::string message;
+    try {
+        WriteByteImage(path, BufferOf(Counting(5000)), {});
+    } catch (const EFileError& error) {
+        message = error.what();
+    }
+    done = true;
+    cutter.join();
+    if (message.empty()) {
+        GTEST_SKIP() << "the copy was made before the file could be cut";
+    }
+    EXPECT_EQ(message,
+              "Impossible d'écrire le fichier « " + Shown(path)
+                      + " » : un autre programme a raccourci le fichier");
+    EXPECT_EQ(ReadWide(path), TBytes(10, 'o'));
+    EXPECT_EQ(EntriesAtAnyDepth(scene.folder.Path()),
+              (std::vector<std::wstring>{L"image.bin", L"other.bin"}));
 }
 
 } // namespace
