@@ -213,7 +213,9 @@ void WriteInPlace(const std::filesystem::path& path, const std::wstring& fullFil
 
 // A new, empty file in the folder of the target, named after it so that a leftover
 // after a crash tells what it was; removed again on every path unless it was moved into
-// place. Others may open it while it is written as far as `security` lets them (null: the
+// place. It is marked for deletion while it is written, so that even a program killed
+// meanwhile leaves nothing (Wine ends it with SIGXFSZ when a write passes the file size
+// limit). Others may open it while it is written as far as `security` lets them (null: the
 // folder's security).
 class TReplacement {
 public:
@@ -228,10 +230,11 @@ public:
                     ^ (static_cast<unsigned long long>(::GetCurrentProcessId()) << 8U) ^ ++counter;
             fullName_ = stem + std::to_wstring(suffix % 0xFFFFFFU);
             name_ = Win32Name(fullName_);
-            file_ = TFileHandle(::CreateFileW(name_.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                              security, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                              nullptr));
+            file_ = TFileHandle(::CreateFileW(name_.c_str(), GENERIC_WRITE | DELETE,
+                                              FILE_SHARE_READ, security, CREATE_NEW,
+                                              FILE_ATTRIBUTE_NORMAL, nullptr));
             creationError_ = file_.IsOpen() ? 0 : ::GetLastError();
+            marked_ = file_.IsOpen() && MarkForDeletion(file_.Get(), true);
             if (creationError_ != ERROR_FILE_EXISTS && creationError_ != ERROR_ALREADY_EXISTS) {
                 return;
             }
@@ -253,11 +256,23 @@ public:
     const std::wstring& Name() const { return name_; }
     void Moved() { moved_ = true; }
 
+    // Takes back the mark for deletion, once the file is written, so that it stays when
+    // closed; 0 or the error code of the failure.
+    DWORD KeepOnClose()
+    {
+        if (marked_ && !MarkForDeletion(file_.Get(), false)) {
+            return ::GetLastError();
+        }
+        marked_ = false;
+        return 0;
+    }
+
 private:
     std::wstring fullName_;
     std::wstring name_;
     TFileHandle file_;
     DWORD creationError_ = 0;
+    bool marked_ = false;
     bool moved_ = false;
 };
 
@@ -305,6 +320,9 @@ bool Replace(const std::filesystem::path& path, const std::wstring& fullTarget,
     }
     if (exists) {
         ::SetFileTime(file, &old->ftCreationTime, nullptr, nullptr);
+    }
+    if (const DWORD error = replacement.KeepOnClose()) {
+        FailWriting(path, error);
     }
     if (::FlushFileBuffers(file) == 0 || !replacement.File().Close()) {
         FailWriting(path, ::GetLastError());

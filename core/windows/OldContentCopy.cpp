@@ -67,6 +67,8 @@ std::wstring RandomSuffix()
     return suffix;
 }
 
+} // namespace
+
 bool MarkForDeletion(HANDLE file, bool deleted)
 {
     FILE_DISPOSITION_INFO disposition{};
@@ -74,8 +76,6 @@ bool MarkForDeletion(HANDLE file, bool deleted)
     return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition)
             != 0;
 }
-
-} // namespace
 
 DWORD WriteAt(HANDLE file, std::uint64_t offset, const std::uint8_t* data, std::size_t size)
 {

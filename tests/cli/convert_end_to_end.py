@@ -449,8 +449,12 @@ def run_descriptor_limits(runner, row, folder):
                 got = file.read()
         whole = (finished.returncode == 0 and got == IMAGE) or (finished.returncode != 0
                                                               and got == row.files["image.bin"])
+        # Where Wine can still write a message, it says what failed in words: the list
+        # is a regular file.
+        said = finished.stderr.decode("utf-8", "backslashreplace")
+        worded = "erreur système" not in said and "fichier ordinaire" not in said
         left = set(os.listdir(folder)) - set(row.files)
-        if not whole or left:
+        if not whole or not worded or left:
             faults.append(f"{limit} descriptors: status {finished.returncode}, standard error "
                           f"{finished.stderr!r}, image.bin holds {got!r}, left behind "
                           f"{sorted(left)}")
