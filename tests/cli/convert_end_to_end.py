@@ -8,7 +8,9 @@ skipped. Each row runs in a folder of its own, made and removed by the test, wit
 environment of the test's own.
 """
 
+import array
 import dataclasses
+import fcntl
 import os
 import random
 import shutil
@@ -114,6 +116,8 @@ class TRow:
     descriptor_limits: range = None  # runs once under each limit (prlimit --nofile):
                                  # the new image or the old one whole, nothing left
     writers: int = 1             # programs started at once, every one to succeed
+    immutable: list = dataclasses.field(default_factory=list)  # folders made immutable
+                                 # (chattr +i): no name may be made or removed there
 
 
 ROWS = [
@@ -139,6 +143,10 @@ ROWS = [
     TRow("few descriptors never lose the old image", ["list.txt", "image.bin"],
          {"list.txt": LIST, "image.bin": OLD_IMAGE}, descriptor_limits=range(10, 21),
          wine_only="Linux's descriptor limits are tested in tests/core/posix"),
+    # The copy of the old content goes to the temporary folder.
+    TRow("a folder that takes no new name", ["list.txt", "sealed/image.bin"],
+         {"list.txt": LIST, "sealed/": None, "sealed/image.bin": OLD_IMAGE},
+         immutable=["sealed"], after={"sealed/image.bin": IMAGE}),
     TRow("ten writers of one image at once", ["list.txt", "image.bin"],
          {"list.txt": LIST, "image.bin": OLD_IMAGE}, writers=10, after={"image.bin": IMAGE}),
     # Wine hands every byte of a name that is not UTF-8 over as U+FFFD: "caf\xe9.bin" and
@@ -368,6 +376,21 @@ def make_files(folder, files, modes={}, groups={}, links={}):
         os.chmod(os.path.join(os.fsencode(folder), os.fsencode(name)), mode)
 
 
+# The ioctl requests of a file's flags (chattr), and the flag of an immutable file.
+FS_IOC_GETFLAGS, FS_IOC_SETFLAGS, FS_IMMUTABLE_FL = 0x80086601, 0x40086602, 0x10
+
+
+def set_immutable(path, immutable):
+    descriptor = os.open(path, os.O_RDONLY | os.O_DIRECTORY)
+    try:
+        flags = array.array("i", [0])
+        fcntl.ioctl(descriptor, FS_IOC_GETFLAGS, flags, True)
+        flags[0] = flags[0] | FS_IMMUTABLE_FL if immutable else flags[0] & ~FS_IMMUTABLE_FL
+        fcntl.ioctl(descriptor, FS_IOC_SETFLAGS, flags)
+    finally:
+        os.close(descriptor)
+
+
 def expected_bytes(runner, want):
     """A row's bytes as this platform's program writes them."""
     return want.bytes(runner.line_end) if isinstance(want, TListText) else want
@@ -482,6 +505,17 @@ def run_row(runner, row, folder):
     if row.descriptor_limits:
         return run_descriptor_limits(runner, row, folder)
     make_files(folder, row.files, row.modes, row.groups, row.links)
+    for name in row.immutable:
+        set_immutable(os.path.join(folder, name), True)
+    try:
+        return check_row(runner, row, folder)
+    finally:
+        for name in row.immutable:
+            set_immutable(os.path.join(folder, name), False)
+
+
+def check_row(runner, row, folder):
+    """Runs the row's command in `folder`, made ready; gives the list of what differed."""
     closed = []  # descriptors to close in the child before it starts the program
     given = {"input": row.stdin}
     keep = []  # the test's own ends, closed when the row is over
