@@ -19,6 +19,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from wine_environment import start_wine, stop_wine, wine_environment  # noqa: E402
@@ -56,6 +57,10 @@ WINE_NO_EXECUTE = "Wine's DACL cannot tell an execute bit"
 
 # A group that the test's user is not in, given to a set-group-ID folder: "users".
 OTHER_GROUP = 100
+
+# Wine lets the kernel end a program whose write passes the file size limit (SIGXFSZ)
+# instead of failing the write.
+WINE_SIZE_LIMIT = "under Wine SIGXFSZ ends the program instead"
 
 TOO_LARGE_TAIL = " octets : une liste de valeurs en contient au plus 5000"
 
@@ -116,6 +121,8 @@ class TRow:
     descriptor_limits: range = None  # runs once under each limit (prlimit --nofile):
                                  # the new image or the old one whole, nothing left
     writers: int = 1             # programs started at once, every one to succeed
+    removed_as_it_ends: bool = False  # what the program leaves is removed as it ends,
+                                 # which Wine's server does once it has seen it end
     immutable: list = dataclasses.field(default_factory=list)  # folders made immutable
                                  # (chattr +i): no name may be made or removed there
 
@@ -221,12 +228,18 @@ ROWS = [
          {"list.txt": LIST, "image.bin": OLD_IMAGE[:3]}, file_size_limit=4, status=2,
          stderr=error("Impossible d'écrire le fichier « image.bin » : fichier trop grand"),
          after={"image.bin": OLD_IMAGE[:3]},
-         linux_only="Wine does not start under a file size limit"),
+         linux_only=WINE_SIZE_LIMIT),
+    # Wine lets the kernel end the program with SIGXFSZ instead of failing the write; the
+    # server removes the new image, marked for deletion, as it ends.
+    TRow("a size limit under Wine ends the program, the old image kept",
+         ["list.txt", "image.bin"], {"list.txt": LIST, "image.bin": OLD_IMAGE[:3]},
+         file_size_limit=5, status=-signal.SIGXFSZ, after={"image.bin": OLD_IMAGE[:3]},
+         removed_as_it_ends=True, wine_only="Linux fails the write: the row above"),
     TRow("a full disk on standard output", ["list.txt", "-"], {"list.txt": LIST},
          stdout="out.bin", file_size_limit=4, status=2,
          stderr=error("Impossible d'écrire le fichier « - » : fichier trop grand"),
          after={"out.bin": IMAGE[:4]},
-         linux_only="Wine does not start under a file size limit"),
+         linux_only=WINE_SIZE_LIMIT),
     TRow("names outside the ANSI code page", ["été 日本.txt", "образ ☃.bin"],
          {"été 日本.txt": LIST}, after={"образ ☃.bin": IMAGE}),
     TRow("a name outside the ANSI code page in a message", ["日本 ☃.txt", "image.bin"],
@@ -301,7 +314,7 @@ ROWS = [
     TRow("a list that cannot be written keeps its old content", ["-r", "image.bin", "list.txt"],
          {"image.bin": IMAGE, "list.txt": OLD_LIST}, file_size_limit=len(OLD_LIST) + 1,
          status=2, stderr=error("Impossible d'écrire le fichier « list.txt » : fichier trop grand"),
-         after={"list.txt": OLD_LIST}, linux_only="Wine does not start under a file size limit"),
+         after={"list.txt": OLD_LIST}, linux_only=WINE_SIZE_LIMIT),
     TRow("a write-protected list keeps its old content", ["-r", "image.bin", "list.txt"],
          {"image.bin": IMAGE, "list.txt": OLD_LIST}, modes={"list.txt": 0o444}, status=2,
          stderr=error("Impossible d'écrire le fichier « list.txt » : "
@@ -607,11 +620,19 @@ def check_row(runner, row, folder):
     for name in row.links:
         if not os.path.islink(os.path.join(folder, name)):
             faults.append(f"{name!r} is no longer a symbolic link")
-    left = sorted(set(os.listdir(os.fsencode(folder)))
-                  - {os.fsencode(name).rstrip(b"/")
-                     for name in list(row.files) + list(row.after) + list(row.links)}
-                  - ({os.fsencode(row.stdout)} if row.stdout not in
-                     ("pipe", "closed", "terminal", "reader gone", "read only") else set()))
+    def left_behind():
+        return sorted(set(os.listdir(os.fsencode(folder)))
+                      - {os.fsencode(name).rstrip(b"/")
+                         for name in list(row.files) + list(row.after) + list(row.links)}
+                      - ({os.fsencode(row.stdout)} if row.stdout not in
+                         ("pipe", "closed", "terminal", "reader gone", "read only") else set()))
+
+    left = left_behind()
+    waited = 0
+    while left and row.removed_as_it_ends and waited < 100:
+        time.sleep(0.1)
+        waited += 1
+        left = left_behind()
     if left:
         faults.append(f"left behind: {left}")
     return faults
