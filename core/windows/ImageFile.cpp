@@ -7,6 +7,7 @@
 #include "OldContentCopy.h"
 #include "ReplacementSecurity.h"
 #include "StreamWrite.h"
+#include "UnderWine.h"
 #include "WindowsErrorText.h"
 
 #include <algorithm>
@@ -353,6 +354,18 @@ bool IsLink(const std::wstring& name)
             && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
+// Whether `name`, which cannot be opened as it does not exist, is taken all the same:
+// Wine shows nothing of a Linux symbolic link to a missing file, not even its name, and
+// a rename onto it would replace the link. A file made there, which goes again as it
+// is closed, cannot be made then.
+bool IsNameTakenUnseen(const std::wstring& name)
+{
+    TFileHandle probe(::CreateFileW(name.c_str(), DELETE, 0, nullptr, CREATE_NEW,
+                                    FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    return !probe.IsOpen()
+            && (::GetLastError() == ERROR_FILE_EXISTS || ::GetLastError() == ERROR_ALREADY_EXISTS);
+}
+
 // The path of the file that `file` was opened on, links followed, in the form FullPath()
 // gives; `fallback` when Windows cannot tell.
 std::wstring FinalPath(HANDLE file, const std::wstring& fallback)
@@ -415,7 +428,7 @@ void WriteImageFile(const std::filesystem::path& path, TImageBytes bytes)
         if (error != ERROR_FILE_NOT_FOUND) {
             FailWriting(path, OpenErrorText(target, error));
         }
-        if (IsLink(target)) {
+        if (IsLink(target) || (UnderWine() && IsNameTakenUnseen(target))) {
             CreateThroughLink(path, target, bytes);
             return;
         }

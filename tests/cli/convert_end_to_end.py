@@ -146,6 +146,8 @@ ROWS = [
     TRow("an image through a symbolic link", ["list.txt", "link.bin"],
          {"list.txt": LIST, "real/": None, "real/image.bin": OLD_IMAGE},
          links={"link.bin": "real/image.bin"}, after={"real/image.bin": IMAGE}),
+    TRow("an image through a symbolic link to a missing file", ["list.txt", "link.bin"],
+         {"list.txt": LIST}, links={"link.bin": "image.bin"}, after={"image.bin": IMAGE}),
     # However few descriptors Wine is left, the image is replaced or left as it was.
     TRow("few descriptors never lose the old image", ["list.txt", "image.bin"],
          {"list.txt": LIST, "image.bin": OLD_IMAGE}, descriptor_limits=range(10, 21),
