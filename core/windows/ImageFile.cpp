@@ -290,9 +290,8 @@ constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
 // (TReplacementSecurity), attributes and creation time before it takes the name. `old`
 // describes the file replaced, or is null for a new name. Returns false, having touched
 // nothing, where the file cannot be replaced but may be written: no temporary file can
-// be made beside it, or another program holds it open (Wine renames nothing over an
-// open file, nor Windows over one open without its own rename rights). The caller then
-// writes it in place.
+// be made beside it, or the rename over it is refused (neither Wine nor Windows renames
+// over a file that another program holds open). The caller then writes it in place.
 bool Replace(const std::filesystem::path& path, const std::wstring& fullTarget,
              const BY_HANDLE_FILE_INFORMATION* old, TImageBytes bytes)
 {
