@@ -12,12 +12,6 @@
 // bytes as TValueListInput does: AtEnd(), NextByte(), SkipBufferedControlSeparators()
 // and NextPosition().
 
-// Converts `token`, whose first byte stands at `position`, and stores its low 8 bits in
-// `buffer`, then passes them to `sink`. Throws EConvertError for a malformed token,
-// ETooManyValues (naming `name`) when the buffer is full, both with `position`.
-void StoreToken(const TToken& token, TTextPosition position, const std::filesystem::path& name,
-                TValueBuffer& buffer, const TValueSink& sink);
-
 // Reads one token into `token`: a control separator ends it and is dropped, a space is
 // kept and ends it. Returns false when the input ended first.
 template <typename TInput>

@@ -17,8 +17,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <initializer_list>
 #include <string>
 #include <thread>
 
@@ -135,15 +137,37 @@ void FlushFolder(int folder)
     }
 }
 
-// Writes and flushes a new file; 0 or the errno of the failure. It stays open: an
-// unnamed file is named through its descriptor.
-int Complete(TTemporaryFile& file, TImageBytes bytes)
+// The steps of a new file, in this order: its bytes; its rights, from `giveRights(fd)`,
+// after the bytes since writing may clear the set-id bits; a flush to disk; its name,
+// from `name` (TTemporaryFile::Add or Replace); and a flush of `folder`, which makes the
+// name durable. Returns false, having named nothing, where `giveRights` returns false
+// or `name` fails with one of `givingUp`; fails writing `path` on any other failure.
+template <typename TGiveRights>
+bool WriteFlushName(TTemporaryFile& file, int folder, TImageBytes bytes, const std::string& path,
+                    TGiveRights giveRights, int (TTemporaryFile::*name)(),
+                    std::initializer_list<int> givingUp)
 {
     const int fd = file.File().Get();
     if (const int error = WriteAll(fd, bytes)) {
-        return error;
+        FailWriting(path, error);
     }
-    return ::fsync(fd) != 0 ? errno : 0;
+    if (!giveRights(fd)) {
+        return false;
+    }
+    if (::fsync(fd) != 0) {
+        FailWriting(path, errno);
+    }
+    if (const int error = (file.*name)()) {
+        if (std::ranges::find(givingUp, error) != givingUp.end()) {
+            return false;
+        }
+        FailWriting(path, error);
+    }
+    // The bytes were flushed before the file got its name: a failing close cannot undo
+    // that, and saying the write failed would not be true.
+    file.File().Close();
+    FlushFolder(folder);
+    return true;
 }
 
 // Creates the file `place.name`, which did not exist when it was looked up. Returns
@@ -158,24 +182,15 @@ bool CreateFile(const TPlace& place, TImageBytes bytes, const std::string& path)
     // has a default ACL, the kernel gave the file that ACL and left the umask out, as it
     // does for open(O_CREAT): a mode set now would narrow it. Elsewhere the mode is set
     // to what the umask leaves, whichever way the file was made.
-    if (!HasDefaultAcl(place.folder.Get())
-        && ::fchmod(file.File().Get(), NewFileMode & ~CurrentUmask()) != 0) {
-        FailWriting(path, errno);
-    }
-    if (const int error = Complete(file, bytes)) {
-        FailWriting(path, error);
-    }
-    if (const int error = file.Add()) {
-        if (error == EEXIST) {
-            return false;
+    const auto giveRights = [&](int fd) {
+        if (!HasDefaultAcl(place.folder.Get())
+            && ::fchmod(fd, NewFileMode & ~CurrentUmask()) != 0) {
+            FailWriting(path, errno);
         }
-        FailWriting(path, error);
-    }
-    // The bytes were flushed before the file got its name: a failing close cannot undo
-    // that, and saying the write failed would not be true.
-    file.File().Close();
-    FlushFolder(place.folder.Get());
-    return true;
+        return true;
+    };
+    return WriteFlushName(file, place.folder.Get(), bytes, path, giveRights, &TTemporaryFile::Add,
+                          {EEXIST});
 }
 
 // Writes a complete new file beside the old one and renames it over it, so the old
@@ -193,28 +208,10 @@ bool ReplaceFile(const TPlace& place, int old, const struct stat& status, TImage
         }
         FailWriting(path, error);
     }
-    const int fd = file.File().Get();
-    if (const int error = WriteAll(fd, bytes)) {
-        FailWriting(path, error);
-    }
-    // After the bytes, since writing may clear the set-id bits.
-    if (!CopyRights(old, status, fd, path)) {
-        return false;
-    }
-    if (::fsync(fd) != 0) {
-        FailWriting(path, errno);
-    }
-    if (const int error = file.Replace()) {
-        if (error == EXDEV || error == EBUSY || error == EROFS) {
-            return false; // a file mounted on its own cannot be renamed over
-        }
-        FailWriting(path, error);
-    }
-    // The bytes were flushed before the file got its name: a failing close cannot undo
-    // that, and saying the write failed would not be true.
-    file.File().Close();
-    FlushFolder(place.folder.Get());
-    return true;
+    const auto copyRights = [&](int fd) { return CopyRights(old, status, fd, path); };
+    // A file mounted on its own cannot be renamed over.
+    return WriteFlushName(file, place.folder.Get(), bytes, path, copyRights,
+                          &TTemporaryFile::Replace, {EXDEV, EBUSY, EROFS});
 }
 
 // How long an in-place writer waits for another one to finish the same file.

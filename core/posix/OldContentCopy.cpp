@@ -1,6 +1,7 @@
 #include "OldContentCopy.h"
 
 #include "Messages.h"
+#include "StreamWrite.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,7 +18,7 @@ constexpr std::size_t ChunkSize = 64 * 1024;
 // their start, or fewer where `from` ends before; `copied` tells how many.
 int CopyBytes(int from, int to, off_t size, off_t& copied)
 {
-    const auto chunk = std::make_unique_for_overwrite<char[]>(ChunkSize);
+    const auto chunk = std::make_unique_for_overwrite<std::uint8_t[]>(ChunkSize);
     off_t done = 0;
     while (done < size) {
         const auto wanted = static_cast<std::size_t>(std::min<off_t>(size - done, ChunkSize));
@@ -33,16 +34,9 @@ int CopyBytes(int from, int to, off_t size, off_t& copied)
             // content is what it gives.
             break;
         }
-        for (ssize_t put = 0; put < got;) {
-            const ssize_t written = ::pwrite(to, chunk.get() + put,
-                                             static_cast<std::size_t>(got - put), done + put);
-            if (written < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                return errno;
-            }
-            put += written;
+        if (const int error =
+                    WriteAll(to, TImageBytes(chunk.get(), static_cast<std::size_t>(got)), done)) {
+            return error;
         }
         done += got;
     }

@@ -29,9 +29,8 @@ int QueuedBytes(int fd)
 
 } // namespace
 
-int WriteAll(int fd, TImageBytes bytes)
+int WriteAll(int fd, TImageBytes bytes, off_t offset)
 {
-    off_t offset = 0;
     while (!bytes.empty()) {
         const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
         if (written < 0) {

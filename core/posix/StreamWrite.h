@@ -2,11 +2,15 @@
 
 #include "ImageFile.h"
 
+#include <sys/types.h>
+
 #include <string>
 
-// 0, or the errno of the failing write: writes all of `bytes` at the start of the file
-// `fd`, taking a write that stopped short or was interrupted up again where it stopped.
-int WriteAll(int fd, TImageBytes bytes);
+// 0, or the errno of the failing write: writes all of `bytes` into the file `fd` from
+// `offset` on (its start if not given), taking a write that stopped short or was
+// interrupted up again where it stopped. Where the file's description stands is left
+// as it was.
+int WriteAll(int fd, TImageBytes bytes, off_t offset = 0);
 
 // 0, or the errno of the failing write: writes all of `bytes` through `fd` from where it
 // stands, as a filter writes its output: a pipe that is full is waited for as long as

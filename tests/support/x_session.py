@@ -140,7 +140,7 @@ class TXSession:
             # -noreset: an X server resets when its last client leaves, and drops a client
             # that was still connecting then. The window manager's first connection raced
             # the first xprop that asks whether it is up, and lost about once in 25 starts
-            # under load (server_reset_probe.sh shows it).
+            # under load (tools/server_reset_probe.sh shows it).
             server = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten",
                  "tcp", "-noreset"], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=log)
