@@ -1,5 +1,6 @@
 #include "Token.h"
 
+#include "ConvertErrors.h"
 #include "Messages.h"
 #include "NumberSyntax.h"
 #include "VisibleText.h"
@@ -100,4 +101,22 @@ std::string TToken::Shown() const
         return VisibleText(TrimEnd(shown_));
     }
     return VisibleText(shown_) + CutOffNote(cutOff);
+}
+
+void StoreToken(const TToken& token, TTextPosition position, const std::filesystem::path& name,
+                TValueBuffer& buffer, const TValueSink& sink)
+{
+    const auto number = token.Number();
+    if (!number) {
+        throw EConvertError(NotAnIntegerMessage(token.Shown()), position);
+    }
+    if (buffer.count >= MaxValues) {
+        throw ETooManyValues(TooManyValuesMessage(name), position);
+    }
+    const std::uint8_t value = LowByte(*number);
+    buffer.values[static_cast<std::size_t>(buffer.count)] = value;
+    ++buffer.count;
+    if (sink) {
+        sink(value);
+    }
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "TextPosition.h"
+#include "ValueBuffer.h"
+
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -40,3 +44,9 @@ private:
     std::string folded_;          // what is parsed; means what the whole token means
     bool foldedOverflow_ = false; // too long for a valid token
 };
+
+// Converts `token`, whose first byte stands at `position`, and stores its low 8 bits in
+// `buffer`, then passes them to `sink`. Throws EConvertError for a malformed token,
+// ETooManyValues (naming `name`) when the buffer is full, both with `position`.
+void StoreToken(const TToken& token, TTextPosition position, const std::filesystem::path& name,
+                TValueBuffer& buffer, const TValueSink& sink);

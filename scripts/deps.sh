@@ -11,7 +11,7 @@ set -euo pipefail
 
 build_packages=(
     cmake ninja-build g++
-    qt6-base-dev qt6-svg-dev qt6-translations-l10n
+    qt6-base-dev qt6-svg-dev qt6-translations-l10n libxcb1-dev
     librsvg2-bin
     libacl1-dev libattr1-dev
     scdoc
@@ -20,16 +20,19 @@ test_packages=(
     googletest libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     xvfb xauth openbox xdotool x11-utils xclip imagemagick
-    desktop-file-utils appstream dpkg-dev file lintian
-    time python3 util-linux hyperfine make git xxd
+    desktop-file-utils appstream dpkg-dev file lintian diffoscope-minimal
+    time python3 util-linux hyperfine make git xxd srecord gcc
+    tmux bash-completion zsh fish
     dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 libx11-dev
+    fuse3 python3-fusepy python3-xlib
 )
 # The Windows programs as shipped: the MinGW-w64 compilers for 32-bit and 64-bit
-# Windows; MAINICON is made with librsvg2-bin and icoutils, the installers with nsis.
+# Windows; MAINICON is made with librsvg2-bin and icoutils, the installers with nsis,
+# whose clock faketime stops.
 windows_packages=(
     cmake ninja-build
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
-    librsvg2-bin icoutils nsis
+    librsvg2-bin icoutils nsis faketime
 )
 # Their tests: 64-bit Wine (a kernel without IA-32 emulation runs no 32-bit Wine).
 windows_test_packages=(

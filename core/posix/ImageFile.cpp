@@ -3,7 +3,9 @@
 #include "ConvertErrors.h"
 #include "FileDescriptor.h"
 #include "FileRights.h"
+#include "GivenDescriptor.h"
 #include "HeldSignals.h"
+#include "KernelFiles.h"
 #include "Messages.h"
 #include "OldContentCopy.h"
 #include "SharedFolder.h"
@@ -15,8 +17,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <initializer_list>
 #include <string>
 #include <thread>
 
@@ -133,15 +137,37 @@ void FlushFolder(int folder)
     }
 }
 
-// Writes and flushes a new file; 0 or the errno of the failure. It stays open: an
-// unnamed file is named through its descriptor.
-int Complete(TTemporaryFile& file, TImageBytes bytes)
+// The steps of a new file, in this order: its bytes; its rights, from `giveRights(fd)`,
+// after the bytes since writing may clear the set-id bits; a flush to disk; its name,
+// from `name` (TTemporaryFile::Add or Replace); and a flush of `folder`, which makes the
+// name durable. Returns false, having named nothing, where `giveRights` returns false
+// or `name` fails with one of `givingUp`; fails writing `path` on any other failure.
+template <typename TGiveRights>
+bool WriteFlushName(TTemporaryFile& file, int folder, TImageBytes bytes, const std::string& path,
+                    TGiveRights giveRights, int (TTemporaryFile::*name)(),
+                    std::initializer_list<int> givingUp)
 {
     const int fd = file.File().Get();
     if (const int error = WriteAll(fd, bytes)) {
-        return error;
+        FailWriting(path, error);
     }
-    return ::fsync(fd) != 0 ? errno : 0;
+    if (!giveRights(fd)) {
+        return false;
+    }
+    if (::fsync(fd) != 0) {
+        FailWriting(path, errno);
+    }
+    if (const int error = (file.*name)()) {
+        if (std::ranges::find(givingUp, error) != givingUp.end()) {
+            return false;
+        }
+        FailWriting(path, error);
+    }
+    // The bytes were flushed before the file got its name: a failing close cannot undo
+    // that, and saying the write failed would not be true.
+    file.File().Close();
+    FlushFolder(folder);
+    return true;
 }
 
 // Creates the file `place.name`, which did not exist when it was looked up. Returns
@@ -156,24 +182,15 @@ bool CreateFile(const TPlace& place, TImageBytes bytes, const std::string& path)
     // has a default ACL, the kernel gave the file that ACL and left the umask out, as it
     // does for open(O_CREAT): a mode set now would narrow it. Elsewhere the mode is set
     // to what the umask leaves, whichever way the file was made.
-    if (!HasDefaultAcl(place.folder.Get())
-        && ::fchmod(file.File().Get(), NewFileMode & ~CurrentUmask()) != 0) {
-        FailWriting(path, errno);
-    }
-    if (const int error = Complete(file, bytes)) {
-        FailWriting(path, error);
-    }
-    if (const int error = file.Add()) {
-        if (error == EEXIST) {
-            return false;
+    const auto giveRights = [&](int fd) {
+        if (!HasDefaultAcl(place.folder.Get())
+            && ::fchmod(fd, NewFileMode & ~CurrentUmask()) != 0) {
+            FailWriting(path, errno);
         }
-        FailWriting(path, error);
-    }
-    // The bytes were flushed before the file got its name: a failing close cannot undo
-    // that, and saying the write failed would not be true.
-    file.File().Close();
-    FlushFolder(place.folder.Get());
-    return true;
+        return true;
+    };
+    return WriteFlushName(file, place.folder.Get(), bytes, path, giveRights, &TTemporaryFile::Add,
+                          {EEXIST});
 }
 
 // Writes a complete new file beside the old one and renames it over it, so the old
@@ -191,28 +208,10 @@ bool ReplaceFile(const TPlace& place, int old, const struct stat& status, TImage
         }
         FailWriting(path, error);
     }
-    const int fd = file.File().Get();
-    if (const int error = WriteAll(fd, bytes)) {
-        FailWriting(path, error);
-    }
-    // After the bytes, since writing may clear the set-id bits.
-    if (!CopyRights(old, status, fd, path)) {
-        return false;
-    }
-    if (::fsync(fd) != 0) {
-        FailWriting(path, errno);
-    }
-    if (const int error = file.Replace()) {
-        if (error == EXDEV || error == EBUSY || error == EROFS) {
-            return false; // a file mounted on its own cannot be renamed over
-        }
-        FailWriting(path, error);
-    }
-    // The bytes were flushed before the file got its name: a failing close cannot undo
-    // that, and saying the write failed would not be true.
-    file.File().Close();
-    FlushFolder(place.folder.Get());
-    return true;
+    const auto copyRights = [&](int fd) { return CopyRights(old, status, fd, path); };
+    // A file mounted on its own cannot be renamed over.
+    return WriteFlushName(file, place.folder.Get(), bytes, path, copyRights,
+                          &TTemporaryFile::Replace, {EXDEV, EBUSY, EROFS});
 }
 
 // How long an in-place writer waits for another one to finish the same file.
@@ -261,7 +260,9 @@ void WriteInPlace(const TPlace& place, TFileDescriptor file, TImageBytes bytes,
         FailWriting(path, errno);
     }
     // Made before the copy, so that the copy's name is gone before a held signal ends
-    // the program.
+    // the program. The signals are held from the moment the copy has a name: a hidden
+    // one from its start where the file system has no unnamed files, else the one it
+    // gets before the file changes.
     THeldSignals held;
     TOldContentCopy copy;
     if (status.st_size > 0) {
@@ -282,8 +283,9 @@ void WriteInPlace(const TPlace& place, TFileDescriptor file, TImageBytes bytes,
             if (readerStatus.st_dev != status.st_dev || readerStatus.st_ino != status.st_ino) {
                 FailWriting(path, EBUSY); // another file took the name meanwhile
             }
-            if (const int error = copy.Make(place.folder.Get(), place.folderShown, place.name,
-                                            reader.Get(), status.st_size, copyBesideTheFile)) {
+            if (const int error =
+                        copy.Make(place.folder.Get(), place.folderShown, place.name, reader.Get(),
+                                  status.st_size, copyBesideTheFile, held)) {
                 FailWriting(path, error);
             }
         }
@@ -307,7 +309,7 @@ void WriteInPlace(const TPlace& place, TFileDescriptor file, TImageBytes bytes,
         if (status.st_size > 0 && !copy.Exists()) {
             FailWriting(path, error); // nothing to put back
         }
-        if (copy.PutBack(file.Get(), status.st_size) != 0 && copy.Exists()) {
+        if (copy.PutBack(file.Get()) != 0 && copy.Exists()) {
             copy.Keep();
             throw EFileError(
                     CannotWriteOldContentKeptMessage(path, SystemErrorText(error), copy.Shown()));
@@ -322,6 +324,22 @@ void WriteInPlace(const TPlace& place, TFileDescriptor file, TImageBytes bytes,
     // Flushed already: a failing close changes nothing of what the file holds. Closed
     // after the copy went, it lets the next writer have its turn.
     file.Close();
+}
+
+// A name in a folder of /proc, /sys or their kind: only one of the descriptors the
+// program was given is written, through itself; anything else there is refused before
+// it is touched.
+void WriteKernelName(const TPlace& place, TImageBytes bytes, const std::string& path)
+{
+    if (!IsOwnDescriptorFolder(place.folder.Get())) {
+        throw EFileError(CannotWriteMessage(path, Reason::KernelFile));
+    }
+    const int given = GivenDescriptor(place.name);
+    if (given < 0) {
+        throw EFileError(CannotWriteMessage(
+                path, place.name == "1" ? Reason::OutputNotOpen : Reason::NotFound));
+    }
+    WriteThroughDescriptor(given, bytes, path);
 }
 
 } // namespace
@@ -340,6 +358,10 @@ void WriteImageFile(const std::filesystem::path& image, TImageBytes bytes)
         }
         if (place.name.empty() || place.name == "." || place.name == "..") {
             FailWriting(path, EISDIR);
+        }
+        if (IsKernelFile(place.folder.Get())) {
+            WriteKernelName(place, bytes, path);
+            return;
         }
         // O_NONBLOCK: a FIFO that nobody reads fails at once instead of hanging.
         TFileDescriptor file(::openat(place.folder.Get(), place.name.c_str(),
@@ -362,6 +384,9 @@ void WriteImageFile(const std::filesystem::path& image, TImageBytes bytes)
         struct stat status { };
         if (::fstat(file.Get(), &status) != 0) {
             FailWriting(path, errno);
+        }
+        if (IsKernelFile(file.Get())) {
+            throw EFileError(CannotWriteMessage(path, Reason::KernelFile)); // mounted here
         }
         const bool regular = S_ISREG(status.st_mode);
         if (((regular || S_ISFIFO(status.st_mode))

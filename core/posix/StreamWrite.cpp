@@ -29,9 +29,8 @@ int QueuedBytes(int fd)
 
 } // namespace
 
-int WriteAll(int fd, TImageBytes bytes)
+int WriteAll(int fd, TImageBytes bytes, off_t offset)
 {
-    off_t offset = 0;
     while (!bytes.empty()) {
         const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
         if (written < 0) {
@@ -42,6 +41,24 @@ int WriteAll(int fd, TImageBytes bytes)
         }
         bytes = bytes.subspan(static_cast<std::size_t>(written));
         offset += written;
+    }
+    return 0;
+}
+
+int WriteWhereItStands(int fd, TImageBytes bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written >= 0) {
+            bytes = bytes.subspan(static_cast<std::size_t>(written));
+            continue;
+        }
+        if (errno == EAGAIN) {
+            pollfd waiting{fd, POLLOUT, 0};
+            ::poll(&waiting, 1, -1);
+        } else if (errno != EINTR) {
+            return errno;
+        }
     }
     return 0;
 }

@@ -5,11 +5,13 @@
 #include "LongPath.h"
 #include "Messages.h"
 #include "OldContentCopy.h"
-#include "PrivateSecurity.h"
+#include "ReplacementSecurity.h"
 #include "StreamWrite.h"
+#include "UnderWine.h"
 #include "WindowsErrorText.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,17 @@ DWORD ReserveRoom(HANDLE file, std::uint64_t oldSize, TImageBytes bytes)
     return error;
 }
 
+// Cuts `file` back to `oldSize` after the room for a longer image was taken: never
+// longer, so that a file another program shortened meanwhile stays as it left it
+// rather than filled up again with zeros.
+void GiveBackRoom(HANDLE file, std::uint64_t oldSize)
+{
+    LARGE_INTEGER size{};
+    if (::GetFileSizeEx(file, &size) != 0 && static_cast<std::uint64_t>(size.QuadPart) > oldSize) {
+        SetFileSize(file, oldSize);
+    }
+}
+
 // How long an in-place writer waits for another one to finish the same file.
 constexpr ULONGLONG TurnWaitLimit = 5000; // milliseconds
 
@@ -134,8 +147,10 @@ void WriteInPlace(const std::filesystem::path& path, const std::wstring& fullFil
 {
     const std::wstring name = Win32Name(fullFile);
     // A program that holds the file open sharing writing lets others write it, as any
-    // program may on Linux; one that shares no writing is not overruled.
-    constexpr DWORD Share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    // program may on Linux; one that shares no writing is not overruled. Deletion is
+    // shared too, so that another writer that comes meanwhile may open the file to try
+    // its replacement, find it refused, and take its turn here, rather than fail.
+    constexpr DWORD Share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     TFileHandle file(::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, Share, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     // A file the user may write but not read cannot be copied: it is written as it is,
@@ -162,7 +177,7 @@ void WriteInPlace(const std::filesystem::path& path, const std::wstring& fullFil
     TOldContentCopy copy;
     if (oldSize > 0 && readable) {
         if (const DWORD error = copy.Make(fullFile, file.Get(), oldSize)) {
-            SetFileSize(file.Get(), oldSize); // gives back the reserved room
+            GiveBackRoom(file.Get(), oldSize);
             FailWriting(path, error);
         }
     }
@@ -170,7 +185,7 @@ void WriteInPlace(const std::filesystem::path& path, const std::wstring& fullFil
     // leaves the old bytes where the user can find them.
     if (copy.Exists()) {
         if (const DWORD error = copy.Name()) {
-            SetFileSize(file.Get(), oldSize);
+            GiveBackRoom(file.Get(), oldSize);
             FailWriting(path, error);
         }
     }
@@ -197,46 +212,11 @@ void WriteInPlace(const std::filesystem::path& path, const std::wstring& fullFil
     }
 }
 
-// The parts of a file's security descriptor named by `parts`, self-relative; empty where
-// they cannot be read.
-std::vector<std::uint8_t> SecurityOf(const std::wstring& name, SECURITY_INFORMATION parts)
-{
-    DWORD size = 0;
-    ::GetFileSecurityW(name.c_str(), parts, nullptr, 0, &size);
-    std::vector<std::uint8_t> descriptor(size);
-    if (size == 0 || ::GetFileSecurityW(name.c_str(), parts, descriptor.data(), size, &size) == 0) {
-        return {};
-    }
-    return descriptor;
-}
-
-// `name`'s DACL for a new file that takes its place, without the right to run it: Wine
-// makes the new file's Unix mode from it, and reads an execute bit into every DACL it
-// reports, so that every image would become a program. ReplaceFileW gives the file the
-// whole DACL as it takes the name, on Windows. Empty where it cannot be read.
-std::vector<std::uint8_t> DaclForReplacement(const std::wstring& name)
-{
-    std::vector<std::uint8_t> descriptor = SecurityOf(name, DACL_SECURITY_INFORMATION);
-    BOOL present = FALSE;
-    BOOL defaulted = FALSE;
-    PACL dacl = nullptr;
-    if (descriptor.empty()
-        || ::GetSecurityDescriptorDacl(descriptor.data(), &present, &dacl, &defaulted) == 0) {
-        return {};
-    }
-    for (DWORD i = 0; present != FALSE && dacl != nullptr && i < dacl->AceCount; ++i) {
-        void* ace = nullptr;
-        if (::GetAce(dacl, i, &ace) != 0
-            && static_cast<ACE_HEADER*>(ace)->AceType == ACCESS_ALLOWED_ACE_TYPE) {
-            static_cast<ACCESS_ALLOWED_ACE*>(ace)->Mask &= ~static_cast<DWORD>(FILE_EXECUTE);
-        }
-    }
-    return descriptor;
-}
-
 // A new, empty file in the folder of the target, named after it so that a leftover
 // after a crash tells what it was; removed again on every path unless it was moved into
-// place. Others may open it while it is written as far as `security` lets them (null: the
+// place. It is marked for deletion while it is written, so that even a program killed
+// meanwhile leaves nothing (Wine ends it with SIGXFSZ when a write passes the file size
+// limit). Others may open it while it is written as far as `security` lets them (null: the
 // folder's security).
 class TReplacement {
 public:
@@ -251,10 +231,11 @@ public:
                     ^ (static_cast<unsigned long long>(::GetCurrentProcessId()) << 8U) ^ ++counter;
             fullName_ = stem + std::to_wstring(suffix % 0xFFFFFFU);
             name_ = Win32Name(fullName_);
-            file_ = TFileHandle(::CreateFileW(name_.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                              security, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                              nullptr));
+            file_ = TFileHandle(::CreateFileW(name_.c_str(), GENERIC_WRITE | DELETE,
+                                              FILE_SHARE_READ, security, CREATE_NEW,
+                                              FILE_ATTRIBUTE_NORMAL, nullptr));
             creationError_ = file_.IsOpen() ? 0 : ::GetLastError();
+            marked_ = file_.IsOpen() && MarkForDeletion(file_.Get(), true);
             if (creationError_ != ERROR_FILE_EXISTS && creationError_ != ERROR_ALREADY_EXISTS) {
                 return;
             }
@@ -276,11 +257,23 @@ public:
     const std::wstring& Name() const { return name_; }
     void Moved() { moved_ = true; }
 
+    // Takes back the mark for deletion, once the file is written, so that it stays when
+    // closed; 0 or the error code of the failure.
+    DWORD KeepOnClose()
+    {
+        if (marked_ && !MarkForDeletion(file_.Get(), false)) {
+            return ::GetLastError();
+        }
+        marked_ = false;
+        return 0;
+    }
+
 private:
     std::wstring fullName_;
     std::wstring name_;
     TFileHandle file_;
     DWORD creationError_ = 0;
+    bool marked_ = false;
     bool moved_ = false;
 };
 
@@ -288,33 +281,28 @@ private:
 constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
         | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-// Writes a complete new file beside the target and puts it in the target's place, so
-// that an old file stays whole until the new one is on disk. ReplaceFileW gives the new
-// file the old one's attributes, security and creation time; attributes and creation
-// time are also given to it beforehand, for the file systems where ReplaceFileW cannot.
-// A new name is moved into place and the move written through. `old` describes the
-// file replaced, or is null for a new name. Returns false, having touched nothing, where
-// no temporary file can be made beside an existing file: the caller then writes it in
-// place.
+// Writes a complete new file beside the target and renames it over the target, so that
+// the name holds the old file whole until it holds the new one: at no moment is it
+// empty, nor the old content gone before the new one has the name. ReplaceFileW is not
+// used: Wine's moves the old file aside, deletes it and only then moves the new one in,
+// so that a failure of that last step loses the old file, and Windows' says the same of
+// its ERROR_UNABLE_TO_MOVE_REPLACEMENT. The new file is given the old one's security
+// (TReplacementSecurity), attributes and creation time before it takes the name. `old`
+// describes the file replaced, or is null for a new name. Returns false, having touched
+// nothing, where the file cannot be replaced but may be written: no temporary file can
+// be made beside it, or the rename over it is refused (neither Wine nor Windows renames
+// over a file that another program holds open). The caller then writes it in place.
 bool Replace(const std::filesystem::path& path, const std::wstring& fullTarget,
              const BY_HANDLE_FILE_INFORMATION* old, TImageBytes bytes)
 {
     const bool exists = old != nullptr;
     const std::wstring target = Win32Name(fullTarget);
-    // The replacement is never open to more than the file it replaces: it is made with
-    // that file's DACL, or, where that cannot be read, for the user alone. ReplaceFileW
-    // would give it that DACL only as it takes the name, and Wine never does: there the
-    // Unix mode comes from the DACL given at creation. A new name takes the folder's.
-    TPrivateSecurity privateSecurity;
-    std::vector<std::uint8_t> oldDacl;
-    SECURITY_ATTRIBUTES oldSecurity{sizeof oldSecurity, nullptr, FALSE};
-    SECURITY_ATTRIBUTES* security = nullptr;
+    // A new name takes the folder's security.
+    std::optional<TReplacementSecurity> security;
     if (exists) {
-        oldDacl = DaclForReplacement(target);
-        oldSecurity.lpSecurityDescriptor = oldDacl.data();
-        security = oldDacl.empty() ? privateSecurity.Attributes() : &oldSecurity;
+        security.emplace(target);
     }
-    TReplacement replacement(fullTarget, security);
+    TReplacement replacement(fullTarget, exists ? security->Creation() : nullptr);
     if (const DWORD error = replacement.CreationError()) {
         if (error == ERROR_ACCESS_DENIED && exists) {
             return false; // a folder closed to us may still hold a file open to us
@@ -333,30 +321,25 @@ bool Replace(const std::filesystem::path& path, const std::wstring& fullTarget,
     if (exists) {
         ::SetFileTime(file, &old->ftCreationTime, nullptr, nullptr);
     }
+    if (const DWORD error = replacement.KeepOnClose()) {
+        FailWriting(path, error);
+    }
     if (::FlushFileBuffers(file) == 0 || !replacement.File().Close()) {
         FailWriting(path, ::GetLastError());
     }
     if (exists) {
-        // The owner and group too, where the user may set them (another owner needs the
-        // privilege to restore files): a failure leaves the user's own.
-        std::vector<std::uint8_t> owners =
-                SecurityOf(target, OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION);
-        if (!owners.empty()) {
-            ::SetFileSecurityW(replacement.Name().c_str(),
-                               OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION,
-                               owners.data());
-        }
-        // Failures of these two are left to ReplaceFileW, which tries the same.
         const DWORD kept = old->dwFileAttributes & KeptAttributes;
         ::SetFileAttributesW(replacement.Name().c_str(), kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL);
-        if (::ReplaceFileW(target.c_str(), replacement.Name().c_str(), nullptr, 0, nullptr, nullptr)
-            == 0) {
-            FailWriting(path, ::GetLastError());
+        security->GiveTo(replacement.Name());
+    }
+    if (::MoveFileExW(replacement.Name().c_str(), target.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+        == 0) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_ACCESS_DENIED && exists) {
+            return false;
         }
-    } else if (::MoveFileExW(replacement.Name().c_str(), target.c_str(),
-                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-               == 0) {
-        FailWriting(path, OpenErrorText(target, ::GetLastError()));
+        FailWriting(path, OpenErrorText(target, error));
     }
     replacement.Moved();
     return true;
@@ -368,6 +351,18 @@ bool IsLink(const std::wstring& name)
     const DWORD attributes = ::GetFileAttributesW(name.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES
             && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// Whether `name`, which cannot be opened as it does not exist, is taken all the same:
+// Wine shows nothing of a Linux symbolic link to a missing file, not even its name, and
+// a rename onto it would replace the link. A file made there, which goes again as it
+// is closed, cannot be made then.
+bool IsNameTakenUnseen(const std::wstring& name)
+{
+    TFileHandle probe(::CreateFileW(name.c_str(), DELETE, 0, nullptr, CREATE_NEW,
+                                    FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    return !probe.IsOpen()
+            && (::GetLastError() == ERROR_FILE_EXISTS || ::GetLastError() == ERROR_ALREADY_EXISTS);
 }
 
 // The path of the file that `file` was opened on, links followed, in the form FullPath()
@@ -404,6 +399,12 @@ void WriteImageFile(const std::filesystem::path& path, TImageBytes bytes)
     if (path.empty()) {
         FailWriting(path, Reason::NotFound);
     }
+    // Wine turns each byte of a Linux name that is not UTF-8 into U+FFFD before the
+    // program sees it, so that "caf\xE9.bin" and "caf\xE8.bin" would both write one
+    // "caf\uFFFD.bin": U+FFFD is the only sign of it, and a name holding it is refused.
+    if (path.native().find(L'\uFFFD') != std::wstring::npos) {
+        FailWriting(path, Reason::UnreadableName);
+    }
     const std::wstring fullTarget = FullPath(path);
     const std::wstring target = Win32Name(fullTarget);
     if (IsPipeName(fullTarget)) {
@@ -426,14 +427,19 @@ void WriteImageFile(const std::filesystem::path& path, TImageBytes bytes)
         if (error != ERROR_FILE_NOT_FOUND) {
             FailWriting(path, OpenErrorText(target, error));
         }
-        if (IsLink(target)) {
+        if (IsLink(target) || (UnderWine() && IsNameTakenUnseen(target))) {
             CreateThroughLink(path, target, bytes);
             return;
         }
         Replace(path, fullTarget, nullptr, bytes);
         return;
     }
+    ::SetLastError(NO_ERROR);
     if (::GetFileType(existing.Get()) != FILE_TYPE_DISK) {
+        // A type that cannot be told is a failure (Wine without a descriptor to spare).
+        if (const DWORD error = ::GetLastError(); error != NO_ERROR) {
+            FailWriting(path, error);
+        }
         // A device is written, never replaced by a plain file.
         existing = TFileHandle();
         WriteStream(path, target, bytes);
@@ -444,8 +450,9 @@ void WriteImageFile(const std::filesystem::path& path, TImageBytes bytes)
         FailWriting(path, ::GetLastError());
     }
     // Through a symbolic link, the file the link names is replaced and the link stays.
-    const std::wstring fullFile =
-            IsLink(target) ? FinalPath(existing.Get(), fullTarget) : fullTarget;
+    // Wine shows no Linux link as a reparse point, so the final path is asked of every
+    // file.
+    const std::wstring fullFile = FinalPath(existing.Get(), fullTarget);
     const std::wstring file = Win32Name(fullFile);
     // A file with open handles, this one included, cannot be replaced.
     existing = TFileHandle();

@@ -32,11 +32,13 @@ DWORD CopyBytes(HANDLE from, HANDLE to, std::uint64_t size)
         const auto wanted = static_cast<DWORD>(std::min<std::uint64_t>(size - done, ChunkSize));
         OVERLAPPED position = At(done);
         DWORD got = 0;
+        // A read from past the end fails with ERROR_HANDLE_EOF, or takes nothing: the
+        // file is shorter than it was a moment ago, cut by another program.
         if (::ReadFile(from, chunk.get(), wanted, &got, &position) == 0) {
             return ::GetLastError();
         }
         if (got == 0) {
-            return ERROR_READ_FAULT; // shorter than it was a moment ago
+            return ERROR_HANDLE_EOF;
         }
         if (const DWORD error = WriteAt(to, done, chunk.get(), got)) {
             return error;
@@ -65,6 +67,8 @@ std::wstring RandomSuffix()
     return suffix;
 }
 
+} // namespace
+
 bool MarkForDeletion(HANDLE file, bool deleted)
 {
     FILE_DISPOSITION_INFO disposition{};
@@ -72,8 +76,6 @@ bool MarkForDeletion(HANDLE file, bool deleted)
     return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition)
             != 0;
 }
-
-} // namespace
 
 DWORD WriteAt(HANDLE file, std::uint64_t offset, const std::uint8_t* data, std::size_t size)
 {

@@ -57,5 +57,9 @@ constexpr std::uint64_t InPlaceTurnByte = 0x7FFFFFFFFFFFFFFEULL;
 // taken up again where a write stopped short.
 DWORD WriteAt(HANDLE file, std::uint64_t offset, const std::uint8_t* data, std::size_t size);
 
+// Marks `file`, open with DELETE access, to be removed once closed, or takes the mark
+// back; false where the file system cannot.
+bool MarkForDeletion(HANDLE file, bool deleted);
+
 // 0, or the error code of the failure: cuts or extends `file` to `size` bytes.
 DWORD SetFileSize(HANDLE file, std::uint64_t size);

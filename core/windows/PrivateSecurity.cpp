@@ -1,6 +1,7 @@
 #include "PrivateSecurity.h"
 
 #include "FileHandle.h"
+#include "UnderWine.h"
 
 namespace {
 
@@ -48,7 +49,10 @@ TPrivateSecurity::TPrivateSecurity()
             && ::InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) != 0
             && ::SetSecurityDescriptorDacl(&descriptor_, TRUE, acl, FALSE) != 0
             && ::SetSecurityDescriptorControl(&descriptor_, SE_DACL_PROTECTED, SE_DACL_PROTECTED)
-                    != 0;
+                    != 0
+            // Wine gives the group whatever the DACL gives the user when the user is the
+            // owner named: SYSTEM named instead makes the file the user's alone (0600).
+            && (!UnderWine() || ::SetSecurityDescriptorOwner(&descriptor_, system, FALSE) != 0);
     attributes_.nLength = sizeof attributes_;
     attributes_.lpSecurityDescriptor = &descriptor_;
     attributes_.bInheritHandle = FALSE;

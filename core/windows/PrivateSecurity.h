@@ -8,6 +8,7 @@
 // The security of a file that only its user may open, as Windows gives the files of a
 // user's own profile: a protected DACL, so that nothing is inherited from the folder,
 // granting access (but running it) to the current user and to SYSTEM and to no one else.
+// Under Wine, which makes the file's Unix mode of it, it is mode 0600.
 class TPrivateSecurity {
 public:
     TPrivateSecurity();

@@ -49,6 +49,11 @@ std::size_t ReadStandardInput(std::span<std::uint8_t> into, const std::filesyste
         if (IsClosedPipe(error)) {
             return 0;
         }
+        // A message-mode pipe gives a message longer than `into` in pieces, each but
+        // the last with this code: the rest comes with the next read.
+        if (error == ERROR_MORE_DATA) {
+            return count;
+        }
         if (IsNotOpenForUse(error)) {
             if (IsFolder(input)) {
                 throw EFileError(messages.cannotRead(name, Reason::IsAFolder));

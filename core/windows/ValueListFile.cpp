@@ -34,8 +34,15 @@ TValueListFile::TValueListFile(std::filesystem::path path, TReadFileMessages mes
         throw EFileError(messages_.cannotOpen(path_, OpenErrorText(name, ::GetLastError())));
     }
     // The opened handle is checked, not the path, so nothing can be swapped in between.
+    // Wine left without a descriptor to spare cannot tell the type: that is its failure
+    // (ERROR_TOO_MANY_OPEN_FILES), not a device.
+    ::SetLastError(NO_ERROR);
     if (::GetFileType(file.Get()) != FILE_TYPE_DISK) {
-        throw EFileError(messages_.cannotOpen(path_, Reason::NotARegularFile));
+        const DWORD error = ::GetLastError();
+        throw EFileError(messages_.cannotOpen(path_,
+                                              error != NO_ERROR
+                                                      ? WindowsErrorText(error)
+                                                      : std::string(Reason::NotARegularFile)));
     }
 }
 

@@ -114,6 +114,8 @@ std::string WindowsErrorText(DWORD error)
         return std::string(Reason::KeyMissing);
     case ERROR_NO_MEDIA_IN_DRIVE:
         return std::string(Reason::NoMedium);
+    case ERROR_HANDLE_EOF: // a read of a file's old content past its new end
+        return std::string(Reason::Shortened);
     default:
         return UnknownSystemError(error);
     }

@@ -83,12 +83,14 @@ private:
 
 // What a file dialog showed when it opened.
 struct TSeenDialog {
-    QString name; // the file name field
+    QString name;     // the file name field
+    QString selected; // what of it is selected, which a name typed replaces
     QString directory;
     QPoint position; // of the outer frame
     QPoint expectedPosition;
     bool checkBoxChecked = false;
     QString memo1;
+    bool busyPointer = true; // the program's pointer over it is the busy one
 };
 
 TModalAnswerer::TStep Look(TSeenDialog& seen, const QPlainTextEdit& memo1,
@@ -96,7 +98,10 @@ TModalAnswerer::TStep Look(TSeenDialog& seen, const QPlainTextEdit& memo1,
 {
     return [&seen, &memo1, answer](QWidget& dialog) {
         if (auto* fileDialog = qobject_cast<QFileDialog*>(&dialog)) {
-            seen.name = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            const auto* nameField =
+                    fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            seen.name = nameField->text();
+            seen.selected = nameField->selectedText();
             seen.directory = fileDialog->directory().absolutePath();
             if (auto* box = fileDialog->findChild<QCheckBox*>(QStringLiteral("readOnlyCheckBox")))
                 seen.checkBoxChecked = box->isChecked();
@@ -107,6 +112,7 @@ TModalAnswerer::TStep Look(TSeenDialog& seen, const QPlainTextEdit& memo1,
                                            (screen.height() - frame.height()) / 3);
         }
         seen.memo1 = memo1.toPlainText();
+        seen.busyPointer = QApplication::overrideCursor() != nullptr;
         answer(dialog);
     };
 }
@@ -240,6 +246,10 @@ void TForm1FrontEndTest::convertsAndListsBothHalves()
     QCOMPARE(form_->Memo1->toPlainText(), listing);
     QVERIFY(LastLineInView(*form_->Memo1));
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), form_.get(), 1000);
+    // The reading, the pause and the writing held the window; the dialog between them and
+    // the window after them have the normal pointer.
+    QVERIFY(!second.busyPointer);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 // The dialog gives the activation back itself, not only where a window manager does.
@@ -268,6 +278,10 @@ void TForm1FrontEndTest::malformedValueReachesTheErrorBox()
     QCOMPARE(box.text, QStringLiteral("'x3' n'est pas une valeur entière correcte."));
     QCOMPARE(form_->Memo1->toPlainText(), QStringLiteral("10\n20"));
     QTRY_COMPARE(QApplication::activeWindow(), form_.get());
+    // The reading held the window; the box and the window after it have the normal
+    // pointer.
+    QVERIFY(!box.busyPointer);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 void TForm1FrontEndTest::nextClickOpensWithLastConfirmedPath_data()
@@ -313,6 +327,7 @@ void TForm1FrontEndTest::nextClickOpensWithLastConfirmedPath()
     const QFileInfo expected(PathOf(remembered));
     QCOMPARE(next.directory, expected.absolutePath());
     QCOMPARE(next.name, expected.fileName());
+    QCOMPARE(next.selected, next.name);
 }
 
 void TForm1FrontEndTest::openDialogSettings()

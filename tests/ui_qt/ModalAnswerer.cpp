@@ -100,6 +100,7 @@ TModalAnswerer::TStep LookAtBox(TSeenBox& seen)
             seen.buttons = box->buttons();
             seen.okButton = box->button(QMessageBox::Ok) != nullptr;
             seen.mouseGrabbed = QWidget::mouseGrabber() != nullptr;
+            seen.busyPointer = QApplication::overrideCursor() != nullptr;
         }
         PressOk()(dialog);
     };

@@ -51,6 +51,7 @@ struct TSeenBox {
     QList<QAbstractButton*> buttons;
     bool okButton = false;
     bool mouseGrabbed = true;
+    bool busyPointer = true; // the program's pointer over it is the busy one
 };
 
 // Notes in `seen` what the error box shows, then presses its OK.

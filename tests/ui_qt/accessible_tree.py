@@ -1,7 +1,8 @@
 """Prints what a screen reader learns of a running program through AT-SPI: one line
-per visible object, "role<TAB>name", indented by its depth; with --details, two more
+per visible object, "role<TAB>name", indented by its depth; with --details, three more
 fields: the object's text, if it holds any, and its states that a test waits for
-(focused, active, enabled, editable). Waits (boundedly) until the program has
+(focused, active, enabled, editable), and where it stands on the screen, "left top width
+height" (empty when it does not say). Waits (boundedly) until the program has
 registered with the accessibility bus and shows a window whose name is WINDOW, if given.
     accessible_tree.py [--details] PROGRAM_NAME [WINDOW]
 """
@@ -22,6 +23,14 @@ def text_of(node):
     return text.getText(0, -1).replace("\t", " ").replace("\n", "\\n")
 
 
+def extents_of(node):
+    try:
+        extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    except NotImplementedError:
+        return ""
+    return f"{extents.x} {extents.y} {extents.width} {extents.height}"
+
+
 def lines(node, details, depth=0):
     try:
         states = node.getState()
@@ -30,7 +39,7 @@ def lines(node, details, depth=0):
         line = "  " * depth + node.getRoleName() + "\t" + (node.name or "")
         if details:
             line += "\t" + text_of(node) + "\t" + " ".join(
-                word for state, word in STATES if states.contains(state))
+                word for state, word in STATES if states.contains(state)) + "\t" + extents_of(node)
         yield line
         for i in range(node.childCount):
             yield from lines(node.getChildAtIndex(i), details, depth + 1)

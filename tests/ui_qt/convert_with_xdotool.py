@@ -47,8 +47,9 @@ def main():
         with open(values, "w") as file:
             file.write("10 20 30\n")
 
+        # Nothing moves the focus: the window manager gives it to the new window, and a
+        # click on a window is what a person does to reach it.
         app, window = session.start_program(sys.argv[1:2])
-        session.xdotool("windowactivate", "--sync", window)
 
         session.click_in(window, "Button1")
         wait_for("the first file dialog to open", session.file_dialog_visible, 10)
@@ -101,7 +102,7 @@ def main():
         wait_for("Memo1's 10, 20, 30 on three lines on the clipboard",
                  lambda: clipboard() == "10\n20\n30", 5, seen=lambda: repr(clipboard()))
 
-        session.close_with_alt_f4(window, app)
+        session.end_with_alt_f4(app)
         print("converted 10 20 30 into 0A 14 1E over the input, Memo1 listed them, exit code 0")
     return 0
 

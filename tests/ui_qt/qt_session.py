@@ -84,6 +84,20 @@ class TQtSession(TXSession):
                 return fields[2]
         return None
 
+    def click_dialog_button(self, names):
+        """Clicks in the middle of the file dialog's push button whose name, as a screen
+        reader reads it, is one of `names` (the caption in each language the tests meet)."""
+        def place():
+            for line in (self.accessible_tree("octets", details=True) or "").splitlines():
+                fields = line.strip().split("\t")
+                if len(fields) >= 5 and fields[0] == "push button" and fields[1] in names \
+                        and "enabled" in fields[3] and fields[4]:
+                    return [int(number) for number in fields[4].split()]
+            return None
+        left, top, width, height = wait_for(f"a button {' or '.join(names)} on the screen",
+                                            place, 10)
+        self.xdotool("mousemove", str(left + width // 2), str(top + height // 2), "click", "1")
+
     def type_into_name_field(self, path):
         """Types `path` into the focused name field and reads it back until it shows the
         path."""

@@ -45,7 +45,6 @@ def main():
         for number in (signal.SIGPIPE, signal.SIGXFSZ):
             check(ignored >> (number - 1) & 1, f"signal {int(number)} is not ignored")
 
-        session.xdotool("windowactivate", "--sync", window)
         session.click_in(window, "Button1")
         session.answer_file_dialog(values)
         session.answer_file_dialog(image)
@@ -62,7 +61,7 @@ def main():
         check(text.endswith(" : fichier trop grand."),
               f"the error box said {text!r}, expected \"... : fichier trop grand.\"")
         check(image in text, f"the error box does not name {image}: {text!r}")
-        session.xdotool("windowactivate", "--sync", box)
+        wait_for("the error box to take the focus", lambda: session.focused_window() == box, 10)
         session.xdotool("key", "Return")
         wait_for("the error box to close", lambda: not session.visible_windows("^octets$"), 5)
 
@@ -70,7 +69,8 @@ def main():
         left = sorted(set(os.listdir(folder)) - {"values.txt", "image.bin"})
         check(not left, f"left behind in the folder: {left}")
 
-        session.close_with_alt_f4(window, app)
+        session.click_in(window, "Memo1")
+        session.end_with_alt_f4(app)
         print(f"under a 1024-byte limit: {text!r}, the older image kept, nothing left behind, "
               "exit code 0")
     return 0

@@ -6,19 +6,12 @@
 #include <algorithm>
 #include <thread>
 
-namespace {
-
-// Draws what has changed and puts the whole window on screen again: what a closed
-// dialog uncovered would otherwise be drawn only on the expose event that the pause
-// does not handle.
 void ShowWindowNow(QWidget& window)
 {
     window.repaint();
     if (QBackingStore* store = window.backingStore())
         store->flush(QRegion(window.rect()), window.windowHandle());
 }
-
-} // namespace
 
 void BlockingPause(QWidget& window, std::chrono::milliseconds duration)
 {

@@ -1,6 +1,7 @@
 #include "Form1FrontEnd.h"
 
 #include "BlockingPause.h"
+#include "BusyCursor.h"
 #include "ErrorDisplay.h"
 #include "LetGoOfInput.h"
 #include "Unit1.h"
@@ -11,12 +12,20 @@
 
 // Form1's part in the conversion command, done the Qt way: Memo1 scrolls its last line
 // into view after each insertion, the pause handles no input, and the error box is
-// captioned with the application's title.
+// captioned with the application's title. From a file chosen to the next dialog the
+// command holds the window: it is drawn whole at once, and the pointer says it is busy.
 
 std::optional<std::filesystem::path> TForm1FrontEnd::ExecuteOpenDialog1()
 {
+    ShowNormalCursor();
     if (!form_.OpenDialog1->Execute())
         return std::nullopt;
+    // Reading from a slow share can hold the window for seconds before the pause draws
+    // it: what the dialog covered is drawn now, with what the window system has already
+    // asked to be drawn; the user's input waits.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    ShowWindowNow(form_);
+    ShowBusyCursor();
     // The name's bytes as the file system holds them, which need not be UTF-8.
     return std::filesystem::path(QFile::encodeName(form_.OpenDialog1->FileName()).toStdString());
 }
@@ -44,5 +53,6 @@ void TForm1FrontEnd::Pause(std::chrono::milliseconds duration)
 
 void TForm1FrontEnd::ShowFailure(std::string_view text) noexcept
 {
+    ShowNormalCursor();
     ::ShowFailure(QCoreApplication::applicationName(), text);
 }

@@ -2,6 +2,7 @@
 
 #include "DialogPlacement.h"
 #include "LetGoOfInput.h"
+#include "StaleKeyFilter.h"
 #include "WindowTexts.h"
 
 #include <QApplication>
@@ -36,7 +37,13 @@ bool TOpenDialog::Execute()
             QApplication::activeWindow() != nullptr ? QApplication::activeWindow() : window();
     PrepareOpening(dialog);
     PlaceOnScreen(dialog);
-    const bool confirmed = dialog.exec() == QDialog::Accepted;
+    bool confirmed = false;
+    {
+        // The path it opens with is confirmed by one Return, which must be one the user
+        // gave after seeing it.
+        const TStaleKeyFilter staleKeys(dialog);
+        confirmed = dialog.exec() == QDialog::Accepted;
+    }
     readOnly_ = readOnlyBox_->isChecked();
     // The name field's completion list can outlive the dialog on a slow machine and
     // would then take the next click on the window for itself.
@@ -81,8 +88,11 @@ void TOpenDialog::PrepareOpening(QFileDialog& dialog)
 {
     readOnlyBox_->setChecked(readOnly_);
     if (!confirmedPath_.isEmpty()) {
-        // Also replaces a name typed before an earlier cancel.
+        // Also replaces a name typed before an earlier cancel. Selected, the name gives
+        // way to one the user types.
         dialog.selectFile(confirmedPath_);
+        if (auto* nameField = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            nameField->selectAll();
         return;
     }
     // Qt keeps a name typed before a cancel, and the folder last visited by any file

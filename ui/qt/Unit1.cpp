@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "BusyCursor.h"
 #include "ConversionCommand.h"
 #include "DesignFont.h"
 #include "Form1FrontEnd.h"
@@ -32,6 +33,7 @@ TForm1::TForm1(QWidget* parent)
 // Converts a value list into a byte image; the steps are the shared conversion command's.
 void TForm1::Button1Click()
 {
+    const TNormalCursorAtEnd normalCursorAtEnd;
     TForm1FrontEnd frontEnd(*this);
     RunConversionCommand(frontEnd);
 }

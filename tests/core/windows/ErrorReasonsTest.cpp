@@ -78,6 +78,7 @@ const TCodeInWords CodesInWords[] = {
         {"WriteProtectedDisk", ERROR_WRITE_PROTECT, "système de fichiers en lecture seule"},
         {"Crc", ERROR_CRC, "erreur d'entrée-sortie sur le disque"},
         {"ReadFault", ERROR_READ_FAULT, "erreur d'entrée-sortie sur le disque"},
+        {"ReadPastTheEnd", ERROR_HANDLE_EOF, "un autre programme a raccourci le fichier"},
         {"WriteFault", ERROR_WRITE_FAULT, "erreur d'entrée-sortie sur le disque"},
         {"SectorNotFound", ERROR_SECTOR_NOT_FOUND, "erreur d'entrée-sortie sur le disque"},
         {"IoDevice", ERROR_IO_DEVICE, "erreur d'entrée-sortie sur le disque"},

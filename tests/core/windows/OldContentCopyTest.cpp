@@ -19,6 +19,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -173,6 +174,125 @@ TEST(OldContentCopyOnWindows, GrantsNoOneButItsUserAndSystem)
     EXPECT_TRUE(others.empty()) << "the copy also grants access to "
                                 << testing::PrintToString(others) << " (the user is "
                                 << SidText(userSid) << ")";
+}
+
+// Runs `other`, as another program would, on `path` (hard-linked, so written in place,
+// and long enough for its copy to take a while) as soon as the copy of its old content
+// appears, while the image is written; gives the writer's message, empty after a
+// success.
+std::string WhileCopyIsMade(TScene& scene, const fs::path& path, const std::function<void()>& other)
+{
+    WriteWide(path, TBytes(64 * 1024 * 1024, 'o'));
+    EXPECT_NE(::CreateHardLinkW(Long(scene / L"other.bin").c_str(), Long(path).c_str(), nullptr),
+              0);
+    std::atomic<bool> done = false;
+    std::thread watcher([&] {
+        while (!done) {
+            const auto names = EntriesAtAnyDepth(scene.folder.Path());
+            if (std::any_of(names.begin(), names.end(), [](const std::wstring& name) {
+                    return name.find(L".ancien-") != std::wstring::npos;
+                })) {
+                other();
+                return;
+            }
+        }
+    });
+    std::string message;
+    try {
+        WriteByteImage(path, BufferOf(Counting(5000)), {});
+    } catch (const EFileError& error) {
+        message = error.what();
+    }
+    done = true;
+    watcher.join();
+    return message;
+}
+
+// A file that another program cut while its old content was copied is left as that
+// program left it: neither filled up again with zeros nor said to have failed with an
+// error code alone.
+TEST(OldContentCopyOnWindows, FileCutByAnotherProgramMeanwhileStaysCut)
+{
+    TScene scene;
+    const fs::path path = scene / L"image.bin";
+    const std::string message = WhileCopyIsMade(scene, path, [&] {
+        const TFileHandle other =
+                Open(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     OPEN_EXISTING);
+        EXPECT_EQ(SetFileSize(other.Get(), 10), 0U);
+    });
+    if (message.empty()) {
+        GTEST_SKIP() << "the copy was made before the file could be cut";
+    }
+    EXPECT_EQ(message,
+              "Impossible d'écrire le fichier « " + Shown(path)
+                      + " » : un autre programme a raccourci le fichier");
+    EXPECT_EQ(ReadWide(path), TBytes(10, 'o'));
+    EXPECT_EQ(EntriesAtAnyDepth(scene.folder.Path()),
+              (std::vector<std::wstring>{L"image.bin", L"other.bin"}));
+}
+
+// The writer holds its turn for as long as its copy exists: another writer that comes
+// meanwhile cannot take it.
+TEST(OldContentCopyOnWindows, TurnIsHeldWhileTheCopyExists)
+{
+    TScene scene;
+    const fs::path path = scene / L"image.bin";
+    DWORD lockError = 0;
+    const std::string message = WhileCopyIsMade(scene, path, [&] {
+        const TFileHandle other =
+                Open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     OPEN_EXISTING);
+        OVERLAPPED turn{};
+        turn.Offset = static_cast<DWORD>(InPlaceTurnByte);
+        turn.OffsetHigh = static_cast<DWORD>(InPlaceTurnByte >> 32U);
+        if (::LockFileEx(other.Get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                         &turn)
+            == 0) {
+            lockError = ::GetLastError();
+        } else {
+            ::UnlockFileEx(other.Get(), 0, 1, 0, &turn);
+        }
+    });
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(lockError, static_cast<DWORD>(ERROR_LOCK_VIOLATION)) << "the turn was free";
+    EXPECT_EQ(ReadWide(path), Counting(5000));
+}
+
+// Putting the old bytes back makes the file what it was, its size included.
+TEST(OldContentCopyOnWindows, PutBackRestoresTheOldSize)
+{
+    TScene scene;
+    const fs::path path = scene / L"image.bin";
+    WriteWide(path, BytesOf("old bytes"));
+    {
+        const TFileHandle file =
+                Open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING);
+        TOldContentCopy copy;
+        ASSERT_EQ(copy.Make(FullPath(path), file.Get(), 9), 0U);
+        const TBytes longer(100, 'n');
+        ASSERT_EQ(WriteAt(file.Get(), 0, longer.data(), longer.size()), 0U);
+        EXPECT_EQ(copy.PutBack(file.Get(), 9), 0U);
+    }
+    EXPECT_EQ(ReadWide(path), BytesOf("old bytes"));
+}
+
+// A copy kept for the user after a failure stays, its mark for deletion taken back.
+TEST(OldContentCopyOnWindows, KeptCopyStays)
+{
+    TScene scene;
+    const fs::path path = scene / L"image.bin";
+    WriteWide(path, BytesOf("old bytes"));
+    std::wstring shown;
+    {
+        const TFileHandle file = Open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+        TOldContentCopy copy;
+        ASSERT_EQ(copy.Make(FullPath(path), file.Get(), 9), 0U);
+        ASSERT_EQ(copy.Name(), 0U);
+        copy.Keep();
+        shown = copy.Shown();
+    }
+    EXPECT_EQ(ReadWide(shown), BytesOf("old bytes"));
 }
 
 } // namespace

@@ -89,8 +89,16 @@ const TPipeFault PipeFaults[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, TUnwritablePipe, testing::ValuesIn(PipeFaults), RowName);
 
-// A reader slower than the writer, its buffer one byte, still gets every byte in order.
-TEST(WritingImageOnWindows, PipeIsWrittenToItsReader)
+struct TPipeReader {
+    const char* name;
+    DWORD pauseMs; // how long the reader takes nothing before its first read
+};
+
+class TReadPipe : public testing::TestWithParam<TPipeReader> { };
+
+// A reader slower than the writer, its buffer one byte, still gets every byte in order;
+// one that takes nothing for two seconds first is waited for (five seconds are).
+TEST_P(TReadPipe, GetsEveryByteInOrder)
 {
     const TTimeBound bound(40);
     const std::wstring name = PipeName(L"read");
@@ -99,6 +107,7 @@ TEST(WritingImageOnWindows, PipeIsWrittenToItsReader)
     TBytes received;
     std::thread reader([&] {
         ::ConnectNamedPipe(server.Get(), nullptr);
+        ::Sleep(GetParam().pauseMs);
         std::uint8_t byte = 0;
         DWORD count = 0;
         while (::ReadFile(server.Get(), &byte, 1, &count, nullptr) != 0 && count == 1) {
@@ -114,5 +123,12 @@ TEST(WritingImageOnWindows, PipeIsWrittenToItsReader)
     reader.join();
     EXPECT_EQ(received, image);
 }
+
+const TPipeReader PipeReaders[] = {
+        {"SlowReader", 0},
+        {"ReaderPausingTwoSeconds", 2000},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TReadPipe, testing::ValuesIn(PipeReaders), RowName);
 
 } // namespace

@@ -2,7 +2,7 @@
 # Shows what another X session on the same machine does to the display of a test run
 # through run_isolated.py, as the end-to-end tests are. Not a test of the suite: it
 # needs strace, and it starts X servers outside any test.
-#   tests/support/display_sharing_probe.sh
+#   tools/display_sharing_probe.sh
 # Three neighbours, each against a fresh test session (tests/support/x_session.py):
 #   ending   an X server that ends as the test's starts (its removal of its socket
 #            delayed by 15 s with strace, as a loaded machine delays it): does it remove
@@ -16,7 +16,7 @@
 #            openbox: what does the test see when it asks for the input focus next (the
 #            Windows failure), and what does its failure say?
 set -uo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/.."
 work=$(mktemp -d)
 neighbours=()
 stop_neighbours() {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Shows why the tests' X servers run with -noreset. Not a test of the suite: it starts
 # many X servers and wants a loaded machine (run it beside a build).
-#   tests/support/server_reset_probe.sh [STARTS]
+#   tools/server_reset_probe.sh [STARTS]
 # Starts a session as tests/support/x_session.py does, STARTS times (200 if not given),
 # with and without -noreset: Xvfb, then openbox, and xprop asking at once whether the
 # window manager is up. Without -noreset the server resets each time xprop, its only
@@ -12,7 +12,7 @@ starts=${1:-200}
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [[ ${1:-} != --inside ]]; then
-    exec python3 "$here/run_isolated.py" --timeout 3600 --output "$(mktemp -d)" \
+    exec python3 "$here/../tests/support/run_isolated.py" --timeout 3600 --output "$(mktemp -d)" \
         -- bash "$0" --inside "$starts"
 fi
 starts=$2

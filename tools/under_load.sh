@@ -3,7 +3,7 @@
 # machine gets: one busy loop per core, and a reader that keeps the kernel busy and the
 # page cache churning through a sparse 64 GiB file. Not run by the test command: it
 # takes long, and it is there to show that the end-to-end tests hold under load.
-#   tests/under_load.sh [runs] [ctest regex]   default: 10 runs of '(ui_qt|ui_windows)\.end_to_end'
+#   tools/under_load.sh [runs] [ctest regex]   default: 10 runs of '(ui_qt|ui_windows)\.end_to_end'
 # Needs the build folders of scripts/test.sh (build, build-windows64). Prints each run's
 # result and, at the end, how many passed for each test; the logs of failed runs stay in
 # the scratch folder it names.
