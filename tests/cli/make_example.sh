@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
-# Runs the README's Makefile example as it stands, with this build's octets-convert:
+# Runs the usage guide's Makefile example as it stands, with this build's octets-convert:
 # a folder of good lists gives every image; a wrong list stops make with the transcript
-# the README shows, and the lists after it are left alone.
-#   make_example.sh <folder of octets-convert> <README.md>
+# the usage guide shows, and the lists after it are left alone.
+#   make_example.sh <folder of octets-convert> <docs/USAGE.md>
 set -euo pipefail
 
-program_dir=$(realpath "$1") readme=$2
+program_dir=$(realpath "$1") guide=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The first ```make block of the README, and the indented lines after "$ make".
-sed -n '/^```make$/,/^```$/{/^```/d;p}' "$readme" >"$work/Makefile"
-sed -n '/^    \$ make$/,/^$/{/^    \$ make$/d;/^$/d;s/^    //;p}' "$readme" >"$work/transcript"
-[[ -s $work/Makefile && -s $work/transcript ]] || { echo "FAIL: no make example in $readme"; exit 1; }
+# The first ```make block of the usage guide, and the indented lines after "$ make".
+sed -n '/^```make$/,/^```$/{/^```/d;p}' "$guide" >"$work/Makefile"
+sed -n '/^    \$ make$/,/^$/{/^    \$ make$/d;/^$/d;s/^    //;p}' "$guide" >"$work/transcript"
+[[ -s $work/Makefile && -s $work/transcript ]] || { echo "FAIL: no make example in $guide"; exit 1; }
 
 failures=0
 fail() {
@@ -38,14 +38,14 @@ done
 output=$(run_make) || fail "make failed with nothing to do: $output"
 [[ $output == *"Nothing to be done"* ]] || fail "make redid images whose lists did not change: $output"
 
-# A wrong list: make stops there, with octets-convert's message, as the README shows.
+# A wrong list: make stops there, with octets-convert's message, as the usage guide shows.
 rm "$work"/lists/*.bin
 printf '300 -1\n$ff\n12 34 3x\n' >"$work/lists/b.txt"
 status=0
 output=$(run_make) || status=$?
 ((status == 2)) || fail "make ended with $status on a wrong list, expected 2"
 if [[ $output != "$(cat "$work/transcript")" ]]; then
-    fail "make's transcript differs from the README's"
+    fail "make's transcript differs from the usage guide's"
     diff <(echo "$output") "$work/transcript" || true
 fi
 [[ -f $work/lists/a.bin && ! -e $work/lists/b.bin && ! -e $work/lists/c.bin ]] ||
@@ -54,4 +54,4 @@ fi
 if ((failures > 0)); then
     exit 1
 fi
-echo "The README's Makefile converts a folder and stops at the first wrong list, as shown."
+echo "The usage guide's Makefile converts a folder and stops at the first wrong list, as shown."
