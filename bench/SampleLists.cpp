@@ -6,8 +6,14 @@ namespace {
 
 std::string Value(int index)
 {
-    return index % 3 == 0 ? "$" + std::to_string(index % 256)
-                          : std::to_string(index * 37 % 100000 - 50000);
+    if (index % 3 != 0) {
+        return std::to_string(index * 37 % 100000 - 50000);
+    }
+    // Appended, not "$" + ...: at -O3 (Release), GCC 12 takes that for an overlapping
+    // copy (-Wrestrict, GCC bug 105651) and the build fails on it.
+    std::string value = "$";
+    value += std::to_string(index % 256);
+    return value;
 }
 
 } // namespace

@@ -26,17 +26,17 @@ test_packages=(
     dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 libx11-dev
     fuse3 python3-fusepy python3-xlib
 )
-# The Windows programs as shipped: the 32-bit MinGW-w64 compiler; MAINICON is made with
-# librsvg2-bin and icoutils, the installer with nsis, whose clock faketime stops.
+# The Windows programs as shipped: the MinGW-w64 compilers for 32-bit and 64-bit
+# Windows; MAINICON is made with librsvg2-bin and icoutils, the installers with nsis,
+# whose clock faketime stops.
 windows_packages=(
     cmake ninja-build
-    g++-mingw-w64-i686-posix
+    g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
     librsvg2-bin icoutils nsis faketime
 )
-# Their tests: the 64-bit compiler and 64-bit Wine (a kernel without IA-32 emulation
-# runs no 32-bit Wine).
+# Their tests: 64-bit Wine (a kernel without IA-32 emulation runs no 32-bit Wine).
 windows_test_packages=(
-    g++-mingw-w64-x86-64-posix wine wine64
+    wine wine64
 )
 # The windows32 stage: qemu's user-mode emulator runs an i386 Debian root, made with
 # debootstrap, that holds 32-bit Wine (scripts/windows32.sh).

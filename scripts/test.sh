@@ -6,16 +6,16 @@
 #             under AddressSanitizer and UndefinedBehaviorSanitizer
 #   fuzz      the reader's fuzzer (clang, libFuzzer) for a bounded time
 #   linux     everything of the Linux build: core, window, end-to-end runs, packages
-#   windows   the 32-bit Windows programs and their packages in Release, as shipped
-#             (MinGW-w64), and every Windows test under Wine, on the same sources
-#             built for 32-bit Windows where this machine runs 32-bit Wine, else for
-#             64-bit Windows
+#   windows   the shipped Windows programs and their packages, in Release (MinGW-w64):
+#             the 32-bit ones, checked without being run, and the 64-bit ones, built
+#             with every Windows test, run under 64-bit Wine and packaged; where this
+#             machine runs 32-bit Wine, every test again on a 32-bit Release build
 #   reproducible  every package (the .deb, the 32-bit and 64-bit installers and zips)
 #             built twice as the README builds them, in two build folders, with other
 #             umasks, clocks and time zones, and compared byte for byte
 #             (scripts/reproducible.sh)
-#   windows32 not part of the whole run (it takes over an hour the first time, and
-#             about 36 minutes each later run): the shipped 32-bit programs themselves under
+#   windows32 not part of the whole run (it takes about 45 minutes the first time, and
+#             about 30 minutes each later run): the shipped 32-bit programs themselves under
 #             32-bit Wine, on a machine whose kernel runs no 32-bit program, through
 #             qemu's user-mode emulator and an i386 Debian root kept in the build
 #             folder (scripts/windows32.sh); OCTETS_WINDOWS32_FRESH=1 makes the root
@@ -77,10 +77,11 @@ stage_linux() {
 }
 
 # A Windows program of Octets is one file: it may import Windows' own DLLs only, never
-# the compiler's runtime (libstdc++, libgcc, winpthread).
+# the compiler's runtime (libstdc++, libgcc, winpthread). The 64-bit objdump reads the
+# programs of both kinds.
 check_only_system_dlls() {
     local dll others
-    others=$(i686-w64-mingw32-objdump -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p' | while read -r dll; do
+    others=$(x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p' | while read -r dll; do
         [[ ${dll,,} =~ ^(kernel32|msvcrt|user32|gdi32|comdlg32|comctl32|shell32|ole32|oleaut32|oleacc|advapi32|shlwapi|uxtheme|version|shcore)\.dll$ ]] \
             || echo "$dll"
     done)
@@ -89,7 +90,7 @@ check_only_system_dlls() {
 }
 
 # Built as users build it (the README's commands), in Release: its packages are what
-# they download.
+# they download for 32-bit Windows.
 build_shipped_windows() {
     echo "== Windows: the 32-bit programs and their packages, in Release (MinGW-w64)"
     cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -100,28 +101,17 @@ build_shipped_windows() {
     check_only_system_dlls build-windows/cli/octets-convert.exe
 }
 
-stage_windows() {
-    build_shipped_windows
-
-    # The tests run the shipped kind of program, the 32-bit build, wherever 32-bit Wine
-    # starts; that needs wine32:i386 and a kernel that runs 32-bit programs, which not
-    # every machine's does. Elsewhere they run the same sources built for 64-bit
-    # Windows, under 64-bit Wine (and the windows32 stage runs the shipped programs).
-    local build toolchain
-    if native_32bit_wine; then
-        build=build-windows32 toolchain=cmake/i686-w64-mingw32.cmake
-        echo "== Windows: every test, on the 32-bit build under 32-bit Wine"
-    else
-        build=build-windows64 toolchain=cmake/x86_64-w64-mingw32.cmake
-        echo "== Windows: every test, on the 64-bit build under 64-bit Wine" \
-             "(32-bit Wine does not start here: $native_32bit_wine_said)"
-    fi
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# Builds the Release tree $1 for the toolchain $2 with its tests, packages it (the tests
+# install and open the installer and the zip) and runs every test there under Wine.
+test_windows_build() {
+    local build=$1 toolchain=$2
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
           -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DOCTETS_BUILD_TESTS=ON \
           -DOCTETS_WARNINGS_AS_ERRORS=ON >/dev/null
     cmake --build "$build" -j "$jobs"
-    # The installer and the zip, which the tests install and open.
     cmake --build "$build" --target package
+    check_only_system_dlls "$build/ui/windows/Octets.exe"
+    check_only_system_dlls "$build/cli/octets-convert.exe"
     # The core's tests run one Wine program each in the build folder's prefix, served
     # by one Wine server for the whole stage (scripts/wine.sh), stopped at its end.
     (
@@ -129,6 +119,27 @@ stage_windows() {
         ctest --test-dir "$build" --output-on-failure -j "$jobs"
     )
     echo "== Windows: the tests ran on $build"
+}
+
+stage_windows() {
+    build_shipped_windows
+
+    # The 64-bit programs that users download are those of the tree the tests ran:
+    # built in Release with the tests beside them, run under 64-bit Wine, and packaged.
+    echo "== Windows: the 64-bit programs in Release, every test on them under 64-bit Wine," \
+         "and their packages"
+    test_windows_build build-windows64 cmake/x86_64-w64-mingw32.cmake
+
+    # 32-bit Wine needs wine32:i386 and a kernel that runs 32-bit programs, which not
+    # every machine's does. Where it starts, the same tests run on a 32-bit Release
+    # build too; elsewhere the windows32 stage runs the shipped 32-bit programs.
+    if native_32bit_wine; then
+        echo "== Windows: every test again, on the 32-bit programs in Release under 32-bit Wine"
+        test_windows_build build-windows32 cmake/i686-w64-mingw32.cmake
+    else
+        echo "== Windows: the 32-bit programs are not run here, 32-bit Wine does not start" \
+             "($native_32bit_wine_said); scripts/test.sh windows32 runs them through qemu"
+    fi
 }
 
 stage_reproducible() {
@@ -174,8 +185,7 @@ stage_windows32() {
     # A root to be made comes from Debian's archive: out of its reach, the stage stops
     # before it builds or removes anything.
     if [[ ${OCTETS_WINDOWS32_FRESH:-0} == 1 || ! -e $root/.octets-ready ]]; then
-        timeout 20 bash -c "exec 3<>/dev/tcp/${windows32_mirror#http://}/80" 2>/dev/null \
-            || windows32_refuse "Debian's archive ($windows32_mirror) cannot be reached"
+        windows32_check_archive
     fi
     build_shipped_windows
     # A run killed outright (KILL) leaves what it started in the root running.

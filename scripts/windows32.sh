@@ -5,13 +5,15 @@
 #   an i386 Debian 12 root that holds 32-bit Wine; the root is entered with chroot in a
 #   mount namespace of its own, so nothing it mounts outlives the command.
 # Everything comes from Debian's archive. The root is made once and kept in the build
-# folder given; making it takes about half an hour on two cores (Wine's first boot of
-# its prefix is most of it), so it is only made again when asked.
+# folder given; making it takes about 18 minutes (Wine's first boot of its prefix is
+# most of it), and the stage's whole first run about 45, so it is only made again when
+# asked.
 # The functions exit with windows32_cannot (77) where the machine cannot take this route.
 
 windows32_cannot=77
 windows32_scripts=$(realpath "$(dirname "${BASH_SOURCE[0]}")")
 windows32_mirror=http://deb.debian.org/debian
+windows32_suite=bookworm
 # Registered under a name of our own, so that an entry that someone else made is never
 # the one removed.
 windows32_binfmt_name=octets-qemu-i386
@@ -26,6 +28,26 @@ windows32_say() {
 windows32_refuse() {
     windows32_say "cannot run here: $*"
     exit "$windows32_cannot"
+}
+
+# Asks the archive for the suite's Release file, the first thing that debootstrap fetches,
+# through apt's own downloader: it reaches the archive as apt does (its settings, a
+# proxy), and says in its own words what stopped it.
+windows32_check_archive() {
+    local url=$windows32_mirror/dists/$windows32_suite/Release folder said status=0
+    folder=$(mktemp -d)
+    said=$(timeout 120 /usr/lib/apt/apt-helper download-file "$url" "$folder/Release" 2>&1) \
+        || status=$?
+    if [[ $status -eq 0 ]] && ! grep -qx "Codename: $windows32_suite" "$folder/Release"; then
+        said="what came back is not the Release file of $windows32_suite"
+        status=1
+    fi
+    rm -rf "$folder"
+    [[ $status -ne 124 ]] || said="no answer within 120 s"
+    [[ $status -eq 0 ]] && return 0
+    # apt's own line "E: Failed to fetch URL  cause", else all that it said.
+    windows32_refuse "Debian's archive cannot be reached:" \
+        "$(sed -n 's/^E: \(Failed to fetch .*\)/\1/p' <<<"$said" | grep . || echo "$url: $said")"
 }
 
 windows32_check_machine() {
@@ -153,7 +175,7 @@ windows32_make_root() {
     started=$(date +%s)
     windows32_say "making an i386 Debian 12 root in $root (debootstrap)"
     windows32_wait_for unshare -m --propagation private \
-        debootstrap --arch=i386 --variant=minbase bookworm "$making" "$windows32_mirror" \
+        debootstrap --arch=i386 --variant=minbase "$windows32_suite" "$making" "$windows32_mirror" \
         >"$making.log" 2>&1 \
         || { tail -20 "$making.log" >&2; windows32_say "debootstrap failed (log: $making.log)"; return 1; }
     windows32_time "$started" "debootstrap"

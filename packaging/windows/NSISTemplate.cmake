@@ -31,6 +31,12 @@ function(octets_nsis_template folder)
 ; CMake's NSIS template with Octets' changes, made by packaging/windows/NSISTemplate.cmake.
 ]=])
 
+    # ${RunningX64}, for the registry view below.
+    octets_nsis_change([=[  !include "MUI.nsh"
+]=] [=[  !include "MUI.nsh"
+  !include "x64.nsh"
+]=])
+
     # Two installers of one source are the same, byte for byte: by default makensis
     # stores each file's time with it, among them the time at which CPack wrote the
     # installer's options page.
@@ -128,13 +134,34 @@ FunctionEnd
 !insertmacro WaitUntilProgramClosed ""
 !insertmacro WaitUntilProgramClosed "un."
 ]=])
+
+    # One Octets on a machine, 32-bit or 64-bit: both installers and their uninstallers
+    # keep their keys (the uninstall entry, the vendor's) in the 64-bit registry of a
+    # 64-bit Windows, where Windows would put a 32-bit program's in WOW6432Node. Each
+    # then finds the other's entry when it starts and removes that installation first,
+    # and the installed programs list one Octets.
+    octets_nsis_change([=[!insertmacro select_NT_profile "un."
+]=] [=[!insertmacro select_NT_profile "un."
+
+!macro UseNativeRegistry un
+Function ${un}UseNativeRegistry
+  ${If} ${RunningX64}
+    SetRegView 64
+  ${EndIf}
+FunctionEnd
+!macroend
+!insertmacro UseNativeRegistry ""
+!insertmacro UseNativeRegistry "un."
+]=])
     octets_nsis_change([=[Function un.onInit
 ]=] [=[Function un.onInit
+  Call un.UseNativeRegistry
   Call un.WaitUntilProgramClosed
 ]=])
     # Before the old version is removed.
     octets_nsis_change([=[Function .onInit
 ]=] [=[Function .onInit
+  Call UseNativeRegistry
   Call WaitUntilProgramClosed
   Call OctetsPathOptions
 ]=])
@@ -144,9 +171,15 @@ FunctionEnd
     octets_nsis_change([=[  ExecWait '"$0" /S _?=$3' ;Do not copy the uninstaller to a temp file
 ]=] [=[  ExecWait '"$0" /S _?=$3' $2 ;Do not copy the uninstaller to a temp file
 ]=])
+    # Run in place, the old uninstaller cannot remove itself, nor so its folder: left
+    # there, the folder of the other kind's installation (Program Files (x86) for the
+    # 32-bit one) would stay with it. Both go once it has removed the rest.
     octets_nsis_change([=[  IfErrors uninst_failed inst
 ]=] [=[  IfErrors uninst_failed
-  StrCmp $2 "0" inst
+  StrCmp $2 "0" 0 uninst_failed
+  Delete "$0"
+  RMDir "$3"
+  Goto inst
 ]=])
     octets_nsis_change([=[  MessageBox MB_OK|MB_ICONSTOP "Uninstall failed."
 ]=] [=[  MessageBox MB_OK|MB_ICONSTOP "La désinstallation de l'ancienne version a échoué." /SD IDOK

@@ -160,7 +160,9 @@ Function OctetsAddToPath
     Return
   ${EndIf}
   ; The other installer's folder (the 64-bit one's for the 32-bit installer, and the
-  ; other way round), kept in the other registry view.
+  ; other way round), kept in the other registry view by a 32-bit installer of an
+  ; earlier version. Then back to the view that both installers keep their keys in
+  ; (UseNativeRegistry), not the default one, a 32-bit installer's WOW6432Node.
   !if ${NSIS_PTR_SIZE} > 4
     SetRegView 32
   !else
@@ -168,6 +170,7 @@ Function OctetsAddToPath
   !endif
   ReadRegStr $1 HKLM "${OCTETS_VENDOR_KEY}" "${OCTETS_PATH_ENTRY_VALUE}"
   SetRegView default
+  Call UseNativeRegistry
   ${If} $1 != ""
     Call OctetsPathHolds
     ${If} $0 == "1"

@@ -77,11 +77,14 @@ std::string Handle(HWND window)
     return text;
 }
 
+// Written at once: at -O3 (Release), GCC 12 takes a chain of string + for an overlapping
+// copy (-Wrestrict, GCC bug 105651) and the build fails on it.
 std::string Rectangle(const RECT& rect)
 {
-    return "[" + std::to_string(rect.left) + "," + std::to_string(rect.top) + ","
-            + std::to_string(rect.right - rect.left) + "," + std::to_string(rect.bottom - rect.top)
-            + "]";
+    char text[64];
+    std::snprintf(text, sizeof text, "[%ld,%ld,%ld,%ld]", rect.left, rect.top,
+                  rect.right - rect.left, rect.bottom - rect.top);
+    return text;
 }
 
 bool readAccessibleNames = false;

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Installs Octets with its NSIS installer under Wine as a Windows user would: sees its
-first page in French and cancels it, installs silently (/S) and checks the files, the
-Start-menu shortcut and the uninstall entry, starts the installed program through the
-shortcut and sees Form1; while it runs, reinstalling and uninstalling, silently or not,
-must give up and change nothing, asking in French to close it. Then closes it, uninstalls
-silently and checks that nothing is left. Checks too that the portable zip holds the same
-programs and texts.
-    installer.py Octets-<version>-win32.exe Octets-<version>-win32.zip <version>
+first page in French and cancels it, installs silently (/S) into the other kind's folder
+(/D), then over it as usual, and checks that the other folder has gone and that the
+files, the Start-menu shortcut and the one uninstall entry are whole; starts the
+installed program through the shortcut and sees Form1; while it runs, reinstalling and
+uninstalling, silently or not, must give up and change nothing, asking in French to close
+it. Then closes it, uninstalls silently and checks that nothing is left. Checks too that
+the portable zip holds the same programs and texts.
+    installer.py Octets-<version>-win64.exe Octets-<version>-win64.zip <version>
 The Wine prefix OCTETS_WINEPREFIX is the test's own, made anew for each run.
 """
 
@@ -28,6 +29,8 @@ PACKAGED = ["LICENSE.txt", "Octets.exe", "THIRD-PARTY-NOTICES.txt", "octets-conv
 VENDOR_KEY = r"HKLM\Software\The Octets developers"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Octets"
 INSTALL_FOLDER = r"C:\Program Files\Octets"
+# Where the 32-bit installer puts Octets on 64-bit Windows.
+OTHER_FOLDER = r"C:\Program Files (x86)\Octets"
 
 # What NSIS's French gives the installer's windows (its own texts, "de" elided before
 # the name as French has it; the buttons of a message box are Wine's, in the system's
@@ -173,17 +176,49 @@ def check_french_first_page(session, installer, folder):
           "and cancels in French")
 
 
+def batch(session, scratch, name, line):
+    """The command that runs the command line `line` as it is written, and gives its exit
+    code. NSIS reads the folder after _?= or /D= unquoted to the end of the command line,
+    which Wine would quote for its space: a batch file gives the line as it is."""
+    path = os.path.join(scratch, name)
+    with open(path, "w", newline="\r\n") as file:
+        file.write(f"@{line}\n@exit /b %errorlevel%\n")
+    return ["cmd", "/c", session.windows_path(path)]
+
+
 def uninstaller_in_place(session, scratch, *switches):
     """The command that runs the installed uninstaller in place (_?=), so that its exit
     code is its own: started plainly, it copies itself away and the copy goes on after
-    the original has ended with 0. NSIS reads the folder after _?= unquoted to the end of
-    the command line, which Wine would quote for its space: a batch file gives the line
-    as it is, and its exit code."""
-    batch = os.path.join(scratch, "uninstall-in-place.bat")
-    with open(batch, "w", newline="\r\n") as file:
-        file.write(f'@"{INSTALL_FOLDER}\\Uninstall.exe" {" ".join(switches)} _?={INSTALL_FOLDER}\n'
-                   "@exit /b %errorlevel%\n")
-    return ["cmd", "/c", session.windows_path(batch)]
+    the original has ended with 0."""
+    return batch(session, scratch, "uninstall-in-place.bat",
+                 f'"{INSTALL_FOLDER}\\Uninstall.exe" {" ".join(switches)} _?={INSTALL_FOLDER}')
+
+
+def install_over_other_folder(session, installer, drive_c, folder, version):
+    """Installs silently over an Octets installed in another folder, as the installer of
+    the other kind leaves it (the 32-bit one's, in Program Files (x86) on 64-bit Windows,
+    under the same uninstall entry): the installed programs keep one Octets, the
+    installer's own, and the other folder goes whole. Gives check_installation's answer."""
+    other = os.path.join(drive_c, "Program Files (x86)", "Octets")
+    with tempfile.TemporaryDirectory() as scratch:
+        placed = run_to_end(session, f"the silent installer into {OTHER_FOLDER}",
+                            *batch(session, scratch, "install-elsewhere.bat",
+                                   f'"{session.windows_path(installer)}" /S /D={OTHER_FOLDER}'))
+    check(placed.returncode == 0, f"the installer into {OTHER_FOLDER} ended with {placed.returncode}")
+    entry = registry_values(session, UNINSTALL_KEY) or {}
+    check(os.path.isfile(os.path.join(other, "Octets.exe"))
+          and OTHER_FOLDER.lower() in entry.get("UninstallString", "").lower(),
+          f"installed into {OTHER_FOLDER}, the uninstall entry runs "
+          f"{entry.get('UninstallString')!r}")
+
+    installed = run_to_end(session, "the silent installer", installer, "/S")
+    check(installed.returncode == 0, f"the installer ended with {installed.returncode}")
+    check(not os.path.exists(other), f"installing again left {OTHER_FOLDER}, holding "
+          f"{sorted(os.listdir(other)) if os.path.isdir(other) else 'a file'}")
+    print(f"ok: the silent installer replaces the Octets installed in {OTHER_FOLDER}, "
+          "which goes whole")
+    return check_installation(session, drive_c, folder, version,
+                              f"after the silent install over {OTHER_FOLDER}")
 
 
 def check_refused_while_running(session, installer, drive_c, folder, version, scratch):
@@ -246,10 +281,7 @@ def main():
 
         check_french_first_page(session, installer, folder)
 
-        installed = run_to_end(session, "the silent installer", installer, "/S")
-        check(installed.returncode == 0, f"the installer ended with {installed.returncode}")
-        link, files = check_installation(session, drive_c, folder, version,
-                                         "after the silent install")
+        link, files = install_over_other_folder(session, installer, drive_c, folder, version)
         print(f"ok: silent install put {', '.join(files)} in C:\\Program Files\\Octets, "
               f"the shortcut {os.path.relpath(link, drive_c)} and the uninstall entry "
               f"of Octets {version}, its publisher and its icon")
