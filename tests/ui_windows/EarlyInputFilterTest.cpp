@@ -40,8 +40,8 @@ TEST_P(TEarlyInputFilterTest, DropsWhatWentDownBeforeTheShowing)
     for (const TInput& input : GetParam().inputs) {
         const MSG message{nullptr, input.message, input.wParam, input.lParam, input.time, {}};
         EXPECT_EQ(filter.Drops(message), input.dropped)
-                << "message " << std::hex << input.message << " of key " << input.wParam
-                << " at " << std::dec << input.time;
+                << "message " << std::hex << input.message << " of key " << input.wParam << " at "
+                << std::dec << input.time;
     }
 }
 
