@@ -88,11 +88,10 @@ def run_row(test, row, folder):
     confirmed = confirm_first_dialog(test, path, row)
     try:
         if row.given == "hold":
-            # The Return went down in the first dialog: once that has left the screen,
-            # before the second is on it, the key is still down.
-            wait_for("the first dialog to close", lambda: not file_dialog_shown(test), 10)
-            check(not file_dialog_shown(test),
-                  "the second dialog was on screen before the held Return went down")
+            # The Return went down in the first dialog: held while neither dialog is on
+            # screen, it went down before the second was.
+            wait_for("the first dialog to close, the Return held",
+                     lambda: not file_dialog_shown(test), 10)
             time.sleep(max(0.0, confirmed + row.at - time.monotonic()))
         else:
             wait_for("the first dialog to close", lambda: not file_dialog_shown(test), 10)
