@@ -52,7 +52,7 @@ void TForm1FrontEnd::Pause(std::chrono::milliseconds duration)
     // The pause handles no input and answers no message: the window is drawn now,
     // uncovered parts included, and again whenever it needs it; nothing holds the mouse
     // through it. What was typed or clicked meanwhile is dropped when it ends: kept, it
-    // would go to the second dialog.
+    // would go to the second dialog, which itself drops whatever reaches it later.
     ReleaseCapture();
     form_.PaintNow();
     form_.StayDrawnUntil(std::chrono::steady_clock::now() + duration);
