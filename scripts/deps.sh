@@ -23,7 +23,6 @@ test_packages=(
     desktop-file-utils appstream dpkg-dev file lintian
     time python3 util-linux hyperfine make git xxd
     dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 libx11-dev
-    python3-fusepy libxfixes3
 )
 # The Windows programs as shipped: the 32-bit MinGW-w64 compiler; MAINICON is made with
 # librsvg2-bin and icoutils, the installer with nsis.

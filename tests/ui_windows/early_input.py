@@ -21,7 +21,7 @@ import time
 from typing import NamedTuple
 
 from end_to_end import check_error_box, closing_line, content, convert, file_dialog_shown
-from form1 import BUTTON1, TForm1Driver
+from form1 import BUTTON1, MEMO2, TForm1Driver
 from wine_session import TestFailure, TWineSession, check, exit_code, top_level, wait_for
 
 LISTED = b"7 8 9\n"
@@ -129,6 +129,9 @@ def start(session, program, folder):
     with Return: the state in which a key given during the pause was first seen to
     reach the second dialog."""
     test = TForm1Driver(session, program, folder)
+    # A window that opens on a busy machine may come up without the keyboard; a person
+    # clicks into it before working.
+    test.click(MEMO2)
     values = os.path.join(folder, "values.txt")
     with open(values, "wb") as file:
         file.write(b"10 20 30\n")
