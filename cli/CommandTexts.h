@@ -1,5 +1,8 @@
 #pragma once
 
+#include "TextPosition.h"
+
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,9 +29,23 @@ std::string MissingOperandsMessage();
 std::string MissingImageMessage(std::string_view shownList);
 std::string MissingImageToReadMessage();
 std::string ExtraOperandMessage(std::string_view shownOperand);
+std::string MissingOptionValueMessage(std::string_view option);
+std::string OptionNotWithToListMessage(std::string_view option);
+std::string UnknownFormatMessage(std::string_view shownFormat);
+std::string NameOnlyWithCMessage();
+std::string NotAnIdentifierMessage(std::string_view shownName);
+std::string ReservedWordMessage(std::string_view name);
+std::string AddressOnlyWithRecordsMessage();
+std::string WrongAddressMessage(std::string_view shownAddress);
+// An image that Intel HEX or S-records cannot address whole, found once the list is
+// read: a usage error all the same.
+std::string BeyondAddressSpaceMessage(std::uint32_t address, std::size_t size);
 
-// Why "-" cannot be used: reasons that end the core's file messages.
-namespace StreamReason {
-inline constexpr std::string_view OutputIsTerminal =
-        "la sortie standard est un terminal, redirigez-la vers un fichier ou un programme";
-} // namespace StreamReason
+// Where a list's failure stands, as compilers say it for editors to jump to:
+// "<list>:<line>:<column>: <message>".
+std::string AtPlaceMessage(std::string_view shownList, TTextPosition position,
+                           std::string_view message);
+
+// The message for the first value too many, after its place, which names the list:
+// "la liste contient plus de 5000 valeurs".
+std::string TooManyValuesAtPlaceMessage();

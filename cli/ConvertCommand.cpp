@@ -1,21 +1,33 @@
 #include "ConvertCommand.h"
 
 #include "ByteImage.h"
+#include "CIdentifier.h"
 #include "CommandLine.h"
 #include "CommandTexts.h"
 #include "Console.h"
 #include "ConvertErrors.h"
 #include "ExitStatus.h"
+#include "ImageEncodings.h"
+#include "ImageFile.h"
 #include "ImageToList.h"
 #include "Messages.h"
+#include "StandardStreamAccess.h"
 #include "StandardStreams.h"
 #include "ValueList.h"
 
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace {
+
+// A command line found wrong only once the list is read: an image too large for the
+// addresses asked for.
+class ELateUsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 int Status(TExitStatus status)
 {
@@ -49,11 +61,35 @@ std::optional<std::string> StreamProblem(const TCommandLine& line)
         if (!IsStreamOpen(TStandardStream::Output)) {
             return CannotWriteMessage(line.image, Reason::OutputNotOpen);
         }
-        if (IsTerminal(TStandardStream::Output)) {
-            return CannotWriteMessage(line.image, StreamReason::OutputIsTerminal);
+        // The text formats show well on a terminal; bytes do not.
+        if (line.format == TCommandLine::TFormat::Bin && IsTerminal(TStandardStream::Output)) {
+            return CannotWriteMessage(line.image, Reason::OutputIsTerminal);
         }
     }
     return std::nullopt;
+}
+
+// The image in the text format the command line asks for.
+std::string ImageText(const TCommandLine& line, TImageView bytes)
+{
+    using TFormat = TCommandLine::TFormat;
+    if (line.format == TFormat::C) {
+        const std::string name = line.name.empty() ? IdentifierForOutput(line.image) : line.name;
+        return CSourceText(bytes, name, TextLineEnd());
+    }
+    if (!FitsAddressSpace(line.address, bytes.size())) {
+        throw ELateUsageError(BeyondAddressSpaceMessage(line.address, bytes.size()));
+    }
+    if (line.format == TFormat::IntelHex) {
+        return IntelHexText(bytes, line.address, TextLineEnd());
+    }
+    const std::u8string header = line.image == StandardStreamName
+            ? line.image.u8string()
+            : line.image.filename().u8string();
+    return SRecordText(
+            bytes, line.address,
+            std::string_view(reinterpret_cast<const char*>(header.data()), header.size()),
+            TextLineEnd());
 }
 
 void Convert(const TCommandLine& line)
@@ -64,11 +100,33 @@ void Convert(const TCommandLine& line)
     } else {
         ReadValueList(line.list, buffer, {});
     }
-    if (line.image == StandardStreamName) {
-        WriteByteImageToStandardOutput(line.image, buffer);
-    } else {
-        WriteByteImage(line.image, buffer, {});
+    if (line.format == TCommandLine::TFormat::Bin) {
+        if (line.image == StandardStreamName) {
+            WriteByteImageToStandardOutput(line.image, buffer);
+        } else {
+            WriteByteImage(line.image, buffer, {});
+        }
+        return;
     }
+    // A text goes through the image's own writer, with all its promises.
+    const std::string text =
+            ImageText(line, {buffer.values.data(), static_cast<std::size_t>(buffer.count)});
+    const TImageBytes bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    if (line.image == StandardStreamName) {
+        WriteStandardOutput(bytes, line.image);
+    } else {
+        WriteImageFile(line.image, bytes);
+    }
+}
+
+// A failure of the list, at its place in the list where it has one.
+std::string ListErrorMessage(const TCommandLine& line, const EListError& error,
+                             std::string_view placedMessage)
+{
+    if (!error.Position()) {
+        return error.what();
+    }
+    return AtPlaceMessage(ShownArgument(line.list), *error.Position(), placedMessage);
 }
 
 // The image is read whole before the list is written, so the list may replace it.
@@ -119,9 +177,12 @@ int RunConvertCommand(std::span<const std::filesystem::path> arguments)
             Convert(line);
         }
     } catch (const EConvertError& error) {
-        return Fail(TExitStatus::WrongList, error.what());
+        return Fail(TExitStatus::WrongList, ListErrorMessage(line, error, error.what()));
     } catch (const ETooManyValues& error) {
-        return Fail(TExitStatus::WrongList, error.what());
+        return Fail(TExitStatus::WrongList,
+                    ListErrorMessage(line, error, TooManyValuesAtPlaceMessage()));
+    } catch (const ELateUsageError& error) {
+        return Fail(TExitStatus::Usage, error.what());
     } catch (const EFileError& error) {
         return Fail(TExitStatus::FileError, error.what());
     } catch (const std::bad_alloc&) {

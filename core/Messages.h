@@ -57,6 +57,17 @@ inline constexpr std::string_view NoMedium = "aucun support dans le lecteur";
 inline constexpr std::string_view InputNotOpen = "l'entrée standard n'est pas ouverte en lecture";
 inline constexpr std::string_view OutputNotOpen =
         "la sortie standard n'est pas ouverte en écriture";
+inline constexpr std::string_view OutputIsTerminal =
+        "la sortie standard est un terminal, redirigez-la vers un fichier ou un programme";
+// A descriptor other than standard output, named as /dev/fd/N.
+inline constexpr std::string_view DescriptorIsTerminal =
+        "c'est un terminal, redirigez-le vers un fichier ou un programme";
+// A file of /proc, /sys and their kind, which the kernel makes: no copy of it could be
+// put back, nor could a failure leave it as it was.
+inline constexpr std::string_view KernelFile =
+        "c'est un fichier du noyau (/proc, /sys), que le programme n'écrit pas";
+// A file of /proc/PID whose process ended meanwhile.
+inline constexpr std::string_view ProcessGone = "le processus de ce fichier n'existe plus";
 } // namespace Reason
 
 // A message of a file that could not be opened or read, from its path and the reason.

@@ -1,6 +1,7 @@
 #include "StandardStreams.h"
 
 #include "StandardStreamAccess.h"
+#include "TextPosition.h"
 #include "ValueListReading.h"
 
 #include <memory>
@@ -15,7 +16,7 @@ public:
         : name_(name)
         , chunk_(std::make_unique_for_overwrite<std::uint8_t[]>(ChunkSize))
     {
-        next_ = end_ = chunk_.get();
+        next_ = end_ = counted_ = chunk_.get();
     }
 
     bool AtEnd() { return next_ == end_ && !Refill(); }
@@ -31,11 +32,19 @@ public:
 
     void SkipBufferedControlSeparators() { next_ = SkipControlSeparators(next_, end_); }
 
+    TTextPosition NextPosition()
+    {
+        position_.Count(counted_, next_);
+        counted_ = next_;
+        return position_.Next();
+    }
+
 private:
     bool Refill()
     {
+        position_.Count(counted_, end_);
         const std::size_t count = ReadStandardInput({chunk_.get(), ChunkSize}, name_);
-        next_ = chunk_.get();
+        next_ = counted_ = chunk_.get();
         end_ = next_ + count;
         return count != 0;
     }
@@ -46,6 +55,9 @@ private:
     std::unique_ptr<std::uint8_t[]> chunk_;
     const std::uint8_t* next_ = nullptr;
     const std::uint8_t* end_ = nullptr;
+    // Bytes before counted_ in the buffer, and all before the buffer, are counted.
+    TTextPositionCounter position_;
+    const std::uint8_t* counted_ = nullptr;
 };
 
 } // namespace

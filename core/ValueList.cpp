@@ -6,15 +6,15 @@
 #include "ValueListInput.h"
 #include "ValueListReading.h"
 
-void StoreToken(const TToken& token, const std::filesystem::path& name, TValueBuffer& buffer,
-                const TValueSink& sink)
+void StoreToken(const TToken& token, TTextPosition position, const std::filesystem::path& name,
+                TValueBuffer& buffer, const TValueSink& sink)
 {
     const auto number = token.Number();
     if (!number) {
-        throw EConvertError(NotAnIntegerMessage(token.Shown()));
+        throw EConvertError(NotAnIntegerMessage(token.Shown()), position);
     }
     if (buffer.count >= MaxValues) {
-        throw ETooManyValues(TooManyValuesMessage(name));
+        throw ETooManyValues(TooManyValuesMessage(name), position);
     }
     const std::uint8_t value = LowByte(*number);
     buffer.values[static_cast<std::size_t>(buffer.count)] = value;

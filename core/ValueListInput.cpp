@@ -10,7 +10,7 @@ TValueListInput::TValueListInput(std::filesystem::path path)
     , size_(file_.Size())
     , chunk_(std::make_unique_for_overwrite<std::uint8_t[]>(ChunkSize))
 {
-    next_ = end_ = chunk_.get();
+    next_ = end_ = counted_ = chunk_.get();
 }
 
 bool TValueListInput::AtEnd()
@@ -32,6 +32,13 @@ void TValueListInput::SkipBufferedControlSeparators()
     next_ = SkipControlSeparators(next_, end_);
 }
 
+TTextPosition TValueListInput::NextPosition()
+{
+    position_.Count(counted_, next_);
+    counted_ = next_;
+    return position_.Next();
+}
+
 std::int64_t TValueListInput::LeftBeforeSize()
 {
     if (readCount_ >= size_ && !sizeAskedAgain_) {
@@ -43,6 +50,8 @@ std::int64_t TValueListInput::LeftBeforeSize()
 
 bool TValueListInput::Refill()
 {
+    position_.Count(counted_, end_);
+    counted_ = end_;
     std::size_t wanted = ChunkSize;
     // A size of 0 may only mean that the file system does not know the length, as /proc
     // does: the first read tells.
@@ -66,7 +75,7 @@ bool TValueListInput::Refill()
         sizeAskedAgain_ = true;
         sizeless_ = size_ == 0;
     }
-    next_ = chunk_.get();
+    next_ = counted_ = chunk_.get();
     end_ = next_ + count;
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TextPosition.h"
 #include "ValueListFile.h"
 
 #include <cstdint>
@@ -30,6 +31,9 @@ public:
     // them would only end an empty token.
     void SkipBufferedControlSeparators();
 
+    // Where the next byte stands in the list.
+    TTextPosition NextPosition();
+
 private:
     bool Refill();
     // How many bytes may still be read before the end the size sets.
@@ -45,4 +49,7 @@ private:
     std::unique_ptr<std::uint8_t[]> chunk_;
     const std::uint8_t* next_ = nullptr;
     const std::uint8_t* end_ = nullptr;
+    // Bytes before counted_ in the buffer, and all before the buffer, are counted.
+    TTextPositionCounter position_;
+    const std::uint8_t* counted_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ControlBytes.h"
+#include "TextPosition.h"
 #include "Token.h"
 #include "ValueBuffer.h"
 
@@ -8,14 +9,14 @@
 
 // The reading of a value list, whatever it is read from: a file opened by name
 // (ValueList.cpp) or a stream already open (StandardStreams.cpp). `TInput` hands out
-// bytes as TValueListInput does: AtEnd(), NextByte() and
-// SkipBufferedControlSeparators().
+// bytes as TValueListInput does: AtEnd(), NextByte(), SkipBufferedControlSeparators()
+// and NextPosition().
 
-// Converts `token` and stores its low 8 bits in `buffer`, then passes them to `sink`.
-// Throws EConvertError for a malformed token, ETooManyValues (naming `name`) when the
-// buffer is full.
-void StoreToken(const TToken& token, const std::filesystem::path& name, TValueBuffer& buffer,
-                const TValueSink& sink);
+// Converts `token`, whose first byte stands at `position`, and stores its low 8 bits in
+// `buffer`, then passes them to `sink`. Throws EConvertError for a malformed token,
+// ETooManyValues (naming `name`) when the buffer is full, both with `position`.
+void StoreToken(const TToken& token, TTextPosition position, const std::filesystem::path& name,
+                TValueBuffer& buffer, const TValueSink& sink);
 
 // Reads one token into `token`: a control separator ends it and is dropped, a space is
 // kept and ends it. Returns false when the input ended first.
@@ -50,9 +51,11 @@ void ReadValues(TInput& input, const std::filesystem::path& name, TValueBuffer& 
             return;
         }
         token.Clear();
+        // A token that is not empty starts with the next byte.
+        const TTextPosition start = input.NextPosition();
         const bool separatorFollows = ReadToken(input, token);
         if (!token.IsEmpty()) {
-            StoreToken(token, name, buffer, sink);
+            StoreToken(token, start, name, buffer, sink);
         }
         if (!separatorFollows) {
             return;

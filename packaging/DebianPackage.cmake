@@ -27,4 +27,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's own translations, which no library link can reveal.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 
+set(checksummed "${CPACK_PACKAGE_NAME}_${CPACK_PACKAGE_VERSION}_*.deb")
+include(${CMAKE_CURRENT_LIST_DIR}/Reproducible.cmake)
+
 include(CPack)

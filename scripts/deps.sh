@@ -20,16 +20,18 @@ test_packages=(
     googletest libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     xvfb xauth openbox xdotool x11-utils xclip imagemagick
-    desktop-file-utils appstream dpkg-dev file lintian
-    time python3 util-linux hyperfine make git xxd
+    desktop-file-utils appstream dpkg-dev file lintian diffoscope-minimal
+    time python3 util-linux hyperfine make git xxd srecord gcc
+    tmux bash-completion zsh fish
     dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 libx11-dev
+    fuse3 python3-fusepy
 )
 # The Windows programs as shipped: the 32-bit MinGW-w64 compiler; MAINICON is made with
-# librsvg2-bin and icoutils, the installer with nsis.
+# librsvg2-bin and icoutils, the installer with nsis, whose clock faketime stops.
 windows_packages=(
     cmake ninja-build
     g++-mingw-w64-i686-posix
-    librsvg2-bin icoutils nsis
+    librsvg2-bin icoutils nsis faketime
 )
 # Their tests: the 64-bit compiler and 64-bit Wine (a kernel without IA-32 emulation
 # runs no 32-bit Wine).

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds Octets and runs the whole test suite, or the stages named:
-#   scripts/test.sh [format] [sanitize] [fuzz] [linux] [windows] [windows32]
+#   scripts/test.sh [format] [sanitize] [fuzz] [linux] [windows] [reproducible] [windows32]
 #   format    the formatting check
 #   sanitize  the core, the shared command and the window, with their end-to-end runs,
 #             under AddressSanitizer and UndefinedBehaviorSanitizer
@@ -10,6 +10,10 @@
 #             (MinGW-w64), and every Windows test under Wine, on the same sources
 #             built for 32-bit Windows where this machine runs 32-bit Wine, else for
 #             64-bit Windows
+#   reproducible  every package (the .deb, the 32-bit and 64-bit installers and zips)
+#             built twice as the README builds them, in two build folders, with other
+#             umasks, clocks and time zones, and compared byte for byte
+#             (scripts/reproducible.sh)
 #   windows32 not part of the whole run (it takes over an hour the first time, and
 #             about 36 minutes each later run): the shipped 32-bit programs themselves under
 #             32-bit Wine, on a machine whose kernel runs no 32-bit program, through
@@ -23,7 +27,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_stages=(format sanitize fuzz linux windows)
+all_stages=(format sanitize fuzz linux windows reproducible)
 known_stages=("${all_stages[@]}" windows32)
 stages=("$@")
 [[ ${#stages[@]} -gt 0 ]] || stages=("${all_stages[@]}")
@@ -125,6 +129,10 @@ stage_windows() {
         ctest --test-dir "$build" --output-on-failure -j "$jobs"
     )
     echo "== Windows: the tests ran on $build"
+}
+
+stage_reproducible() {
+    scripts/reproducible.sh "$jobs"
 }
 
 # Whether 32-bit Wine starts on this machine by itself: its loader is installed and the

@@ -18,8 +18,12 @@ public:
         }
     }
 
+    // Once is enough: a second call would take the held mask for the one to give back.
     void Hold()
     {
+        if (held_) {
+            return;
+        }
         sigset_t ending;
         sigemptyset(&ending);
         for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {

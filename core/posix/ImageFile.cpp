@@ -3,7 +3,9 @@
 #include "ConvertErrors.h"
 #include "FileDescriptor.h"
 #include "FileRights.h"
+#include "GivenDescriptor.h"
 #include "HeldSignals.h"
+#include "KernelFiles.h"
 #include "Messages.h"
 #include "OldContentCopy.h"
 #include "SharedFolder.h"
@@ -261,7 +263,9 @@ void WriteInPlace(const TPlace& place, TFileDescriptor file, TImageBytes bytes,
         FailWriting(path, errno);
     }
     // Made before the copy, so that the copy's name is gone before a held signal ends
-    // the program.
+    // the program. The signals are held from the moment the copy has a name: a hidden
+    // one from its start where the file system has no unnamed files, else the one it
+    // gets before the file changes.
     THeldSignals held;
     TOldContentCopy copy;
     if (status.st_size > 0) {
@@ -282,8 +286,9 @@ void WriteInPlace(const TPlace& place, TFileDescriptor file, TImageBytes bytes,
             if (readerStatus.st_dev != status.st_dev || readerStatus.st_ino != status.st_ino) {
                 FailWriting(path, EBUSY); // another file took the name meanwhile
             }
-            if (const int error = copy.Make(place.folder.Get(), place.folderShown, place.name,
-                                            reader.Get(), status.st_size, copyBesideTheFile)) {
+            if (const int error =
+                        copy.Make(place.folder.Get(), place.folderShown, place.name, reader.Get(),
+                                  status.st_size, copyBesideTheFile, held)) {
                 FailWriting(path, error);
             }
         }
@@ -307,7 +312,7 @@ void WriteInPlace(const TPlace& place, TFileDescriptor file, TImageBytes bytes,
         if (status.st_size > 0 && !copy.Exists()) {
             FailWriting(path, error); // nothing to put back
         }
-        if (copy.PutBack(file.Get(), status.st_size) != 0 && copy.Exists()) {
+        if (copy.PutBack(file.Get()) != 0 && copy.Exists()) {
             copy.Keep();
             throw EFileError(
                     CannotWriteOldContentKeptMessage(path, SystemErrorText(error), copy.Shown()));
@@ -322,6 +327,22 @@ void WriteInPlace(const TPlace& place, TFileDescriptor file, TImageBytes bytes,
     // Flushed already: a failing close changes nothing of what the file holds. Closed
     // after the copy went, it lets the next writer have its turn.
     file.Close();
+}
+
+// A name in a folder of /proc, /sys or their kind: only one of the descriptors the
+// program was given is written, through itself; anything else there is refused before
+// it is touched.
+void WriteKernelName(const TPlace& place, TImageBytes bytes, const std::string& path)
+{
+    if (!IsOwnDescriptorFolder(place.folder.Get())) {
+        throw EFileError(CannotWriteMessage(path, Reason::KernelFile));
+    }
+    const int given = GivenDescriptor(place.name);
+    if (given < 0) {
+        throw EFileError(CannotWriteMessage(
+                path, place.name == "1" ? Reason::OutputNotOpen : Reason::NotFound));
+    }
+    WriteThroughDescriptor(given, bytes, path);
 }
 
 } // namespace
@@ -340,6 +361,10 @@ void WriteImageFile(const std::filesystem::path& image, TImageBytes bytes)
         }
         if (place.name.empty() || place.name == "." || place.name == "..") {
             FailWriting(path, EISDIR);
+        }
+        if (IsKernelFile(place.folder.Get())) {
+            WriteKernelName(place, bytes, path);
+            return;
         }
         // O_NONBLOCK: a FIFO that nobody reads fails at once instead of hanging.
         TFileDescriptor file(::openat(place.folder.Get(), place.name.c_str(),
@@ -362,6 +387,9 @@ void WriteImageFile(const std::filesystem::path& image, TImageBytes bytes)
         struct stat status { };
         if (::fstat(file.Get(), &status) != 0) {
             FailWriting(path, errno);
+        }
+        if (IsKernelFile(file.Get())) {
+            throw EFileError(CannotWriteMessage(path, Reason::KernelFile)); // mounted here
         }
         const bool regular = S_ISREG(status.st_mode);
         if (((regular || S_ISFIFO(status.st_mode))

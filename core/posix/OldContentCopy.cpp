@@ -14,8 +14,8 @@ namespace {
 constexpr std::size_t ChunkSize = 64 * 1024;
 
 // 0, or the errno of the failure: copies `size` bytes from `from` to `to`, both from
-// their start.
-int CopyBytes(int from, int to, off_t size)
+// their start, or fewer where `from` ends before; `copied` tells how many.
+int CopyBytes(int from, int to, off_t size, off_t& copied)
 {
     const auto chunk = std::make_unique_for_overwrite<char[]>(ChunkSize);
     off_t done = 0;
@@ -29,7 +29,9 @@ int CopyBytes(int from, int to, off_t size)
             return errno;
         }
         if (got == 0) {
-            return EIO; // shorter than it was a moment ago
+            // Shorter than its size says, as the files of some FUSE mounts are: the old
+            // content is what it gives.
+            break;
         }
         for (ssize_t put = 0; put < got;) {
             const ssize_t written = ::pwrite(to, chunk.get() + put,
@@ -44,6 +46,7 @@ int CopyBytes(int from, int to, off_t size)
         }
         done += got;
     }
+    copied = done;
     return 0;
 }
 
@@ -61,8 +64,9 @@ TOldContentCopy::~TOldContentCopy()
     }
 }
 
-std::unique_ptr<TTemporaryFile>
-TOldContentCopy::CreateIn(int folder, const std::string& folderShown, int& error)
+std::unique_ptr<TTemporaryFile> TOldContentCopy::CreateIn(int folder,
+                                                          const std::string& folderShown,
+                                                          THeldSignals& held, int& error)
 {
     folder_ = TFileDescriptor(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
     if (!folder_.IsOpen()) {
@@ -71,20 +75,20 @@ TOldContentCopy::CreateIn(int folder, const std::string& folderShown, int& error
     }
     folderShown_ = folderShown;
     shown_ = Joined(folderShown, name_);
-    auto file = std::make_unique<TTemporaryFile>(folder_.Get(), name_, 0600);
+    auto file = std::make_unique<TTemporaryFile>(folder_.Get(), name_, 0600, &held);
     error = file->CreationError();
     return error == 0 ? std::move(file) : nullptr;
 }
 
 int TOldContentCopy::Make(int folder, const std::string& folderShown, const std::string& name,
-                          int source, off_t size, bool besideTheFile)
+                          int source, off_t size, bool besideTheFile, THeldSignals& held)
 {
     fileName_ = name;
     name_ = TemporaryName("", name, std::string(OldContentNameSuffix));
     int error = EPERM;
     std::unique_ptr<TTemporaryFile> file;
     if (besideTheFile) {
-        file = CreateIn(folder, folderShown, error);
+        file = CreateIn(folder, folderShown, held, error);
     }
     if (error == EACCES || error == EPERM || error == EROFS) {
         // The file's folder is closed to the user, or would keep the copy's name for
@@ -95,10 +99,10 @@ int TOldContentCopy::Make(int folder, const std::string& folderShown, const std:
         if (!opened.IsOpen()) {
             return errno; // its own reason, not the one that sent the copy here
         }
-        file = CreateIn(opened.Get(), temporary.string(), error);
+        file = CreateIn(opened.Get(), temporary.string(), held, error);
     }
     if (error == 0) {
-        error = CopyBytes(source, file->File().Get(), size);
+        error = CopyBytes(source, file->File().Get(), size, size_);
     }
     if (error == 0 && ::fsync(file->File().Get()) != 0) {
         error = errno;
@@ -138,14 +142,16 @@ int TOldContentCopy::Remove()
     return 0;
 }
 
-int TOldContentCopy::PutBack(int target, off_t size)
+int TOldContentCopy::PutBack(int target)
 {
+    const off_t size = file_ ? size_ : 0;
+    off_t copied = 0;
     if (size > 0) {
-        if (!file_) {
-            return EBADF;
-        }
-        if (const int error = CopyBytes(file_->File().Get(), target, size)) {
+        if (const int error = CopyBytes(file_->File().Get(), target, size, copied)) {
             return error;
+        }
+        if (copied != size) {
+            return EIO; // the copy lost bytes that it had
         }
     }
     if (::ftruncate(target, size) != 0 || ::fsync(target) != 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileDescriptor.h"
+#include "HeldSignals.h"
 #include "TemporaryFile.h"
 
 #include <sys/types.h>
@@ -20,20 +21,23 @@ public:
     TOldContentCopy& operator=(const TOldContentCopy&) = delete;
     ~TOldContentCopy();
 
-    // Copies the first `size` bytes of `source` and flushes them to disk. `folder` and
+    // Copies the first `size` bytes of `source`, or all it gives where it ends before
+    // (a file whose size says more than it holds), and flushes them to disk. `folder` and
     // `name` are where the file stands, `folderShown` its folder's path for messages;
     // without `besideTheFile` the copy goes to the temporary folder straight away.
-    // Returns 0, or the errno of the failure (no copy is left then).
+    // `held` is held from the moment the copy has any name, a hidden one included where
+    // the file system has no unnamed files, and must outlive this copy. Returns 0, or
+    // the errno of the failure (no copy is left then).
     int Make(int folder, const std::string& folderShown, const std::string& name, int source,
-             off_t size, bool besideTheFile);
+             off_t size, bool besideTheFile, THeldSignals& held);
     bool Exists() const { return file_ != nullptr; }
 
     // Gives the copy its name, the one Shown() gives; 0 or the errno of the failure.
     int Name();
 
-    // Makes `target` hold the copied bytes again, `size` of them, flushed to disk; with no
-    // copy made, empties it to `size` 0. Returns 0, or the errno of the failure.
-    int PutBack(int target, off_t size);
+    // Makes `target` hold the copied bytes again, and no more, flushed to disk; with no
+    // copy made, empties it. Returns 0, or the errno of the failure.
+    int PutBack(int target);
 
     // Takes the copy's name away again; 0 or the errno of the failure (the copy then
     // stays where Shown() says).
@@ -47,7 +51,7 @@ private:
     // Makes the empty copy in `folder`, shown as in `folderShown`; nullptr and the errno
     // in `error` where that failed.
     std::unique_ptr<TTemporaryFile> CreateIn(int folder, const std::string& folderShown,
-                                             int& error);
+                                             THeldSignals& held, int& error);
 
     TFileDescriptor folder_; // where the copy is made
     std::string fileName_;   // of the file whose content is copied
@@ -55,6 +59,7 @@ private:
     std::string name_;
     std::string shown_;
     std::unique_ptr<TTemporaryFile> file_;
+    off_t size_ = 0; // of what was copied
     bool named_ = false;
     bool kept_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "ConvertErrors.h"
 #include "Messages.h"
+#include "StreamWrite.h"
 #include "SystemErrorText.h"
 
 #include <unistd.h>
@@ -24,14 +25,7 @@ std::size_t ReadStandardInput(std::span<std::uint8_t> into, const std::filesyste
 
 void WriteStandardOutput(TImageBytes bytes, const std::filesystem::path& name)
 {
-    while (!bytes.empty()) {
-        const ssize_t count = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw EFileError(CannotWriteMessage(name, SystemErrorText(errno)));
-        }
-        bytes = bytes.subspan(static_cast<std::size_t>(count));
+    if (const int error = WriteWhereItStands(STDOUT_FILENO, bytes)) {
+        throw EFileError(CannotWriteMessage(name, SystemErrorText(error)));
     }
 }

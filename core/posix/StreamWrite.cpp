@@ -46,6 +46,24 @@ int WriteAll(int fd, TImageBytes bytes)
     return 0;
 }
 
+int WriteWhereItStands(int fd, TImageBytes bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written >= 0) {
+            bytes = bytes.subspan(static_cast<std::size_t>(written));
+            continue;
+        }
+        if (errno == EAGAIN) {
+            pollfd waiting{fd, POLLOUT, 0};
+            ::poll(&waiting, 1, -1);
+        } else if (errno != EINTR) {
+            return errno;
+        }
+    }
+    return 0;
+}
+
 // Writes to a FIFO or device opened without blocking. A reader that takes nothing for
 // StalledWriteLimit makes the write fail rather than hold the caller for ever. A pipe
 // frees room only a page at a time, so a slow reader may leave no room for longer than

@@ -8,6 +8,11 @@
 // `fd`, taking a write that stopped short or was interrupted up again where it stopped.
 int WriteAll(int fd, TImageBytes bytes);
 
+// 0, or the errno of the failing write: writes all of `bytes` through `fd` from where it
+// stands, as a filter writes its output: a pipe that is full is waited for as long as
+// it takes, also where its description was made non-blocking by another program.
+int WriteWhereItStands(int fd, TImageBytes bytes);
+
 // Writes `bytes` to the FIFO or device `fd`, opened without blocking. A reader that takes
 // nothing for five seconds ends the write rather than holding the caller for ever.
 // Throws EFileError naming `path` and the reason.

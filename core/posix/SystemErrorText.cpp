@@ -77,6 +77,22 @@ constexpr TErrorReason ErrorReasons[] = {
         {ENOKEY, Reason::KeyMissing},
         {EKEYEXPIRED, Reason::KeyMissing},
         {ENOMEDIUM, Reason::NoMedium},
+        {EKEYREVOKED, Reason::KeyMissing},
+        {EKEYREJECTED, Reason::KeyMissing},
+        // A file of /proc/PID whose process ended meanwhile.
+        {ESRCH, Reason::ProcessGone},
+        // A FUSE server or network file system that answered what its client cannot read.
+        {EPROTO, Reason::ServerLost},
+        {ENOBUFS, Reason::OutOfMemory},
+        // A page of the file's data in a memory cell the machine found broken.
+        {EHWPOISON, Reason::DiskError},
+        // Standard output as a socket: one shut down for writing, or a datagram socket
+        // without a peer or too small for the image.
+        {ESHUTDOWN, Reason::ReaderStopped},
+        {EDESTADDRREQ, Reason::NoReaderOrDevice},
+        {EMSGSIZE, Reason::Refused},
+        // An extended attribute too large for the file system of the replacement.
+        {E2BIG, Reason::Refused},
 };
 
 } // namespace

@@ -46,7 +46,8 @@ std::string TemporaryName(const std::string& prefix, const std::string& name,
     return result;
 }
 
-TTemporaryFile::TTemporaryFile(int folder, std::string name, mode_t mode)
+TTemporaryFile::TTemporaryFile(int folder, std::string name, mode_t mode,
+                               THeldSignals* heldWhileNamed)
     : folder_(folder)
     , name_(std::move(name))
 {
@@ -62,7 +63,7 @@ TTemporaryFile::TTemporaryFile(int folder, std::string name, mode_t mode)
             return;
         }
     }
-    creationError_ = CreateNamed(mode);
+    creationError_ = CreateNamed(mode, heldWhileNamed);
 }
 
 TTemporaryFile::~TTemporaryFile()
@@ -70,8 +71,11 @@ TTemporaryFile::~TTemporaryFile()
     RemoveTemporaryName();
 }
 
-int TTemporaryFile::CreateNamed(mode_t mode)
+int TTemporaryFile::CreateNamed(mode_t mode, THeldSignals* heldWhileNamed)
 {
+    if (heldWhileNamed != nullptr) {
+        heldWhileNamed->Hold();
+    }
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
         // Hidden, and named after the target, so that a leftover tells what it was.
         std::string candidate = TemporaryName(".", name_, ".");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileDescriptor.h"
+#include "HeldSignals.h"
 
 #include <sys/types.h>
 
@@ -14,8 +15,10 @@
 class TTemporaryFile {
 public:
     // `folder` is an open descriptor of the folder; `mode` the new file's permissions
-    // (before the umask).
-    TTemporaryFile(int folder, std::string name, mode_t mode);
+    // (before the umask). `heldWhileNamed`, where given, is held from before the file
+    // gets a hidden name, so that no signal leaves that name behind.
+    TTemporaryFile(int folder, std::string name, mode_t mode,
+                   THeldSignals* heldWhileNamed = nullptr);
     TTemporaryFile(const TTemporaryFile&) = delete;
     TTemporaryFile& operator=(const TTemporaryFile&) = delete;
     ~TTemporaryFile();
@@ -36,7 +39,7 @@ public:
     void Retarget(std::string name) { name_ = std::move(name); }
 
 private:
-    int CreateNamed(mode_t mode);
+    int CreateNamed(mode_t mode, THeldSignals* heldWhileNamed);
     int LinkUnnamed(const std::string& name);
     void RemoveTemporaryName();
 

@@ -31,6 +31,15 @@ function(octets_nsis_template folder)
 ; CMake's NSIS template with Octets' changes, made by packaging/windows/NSISTemplate.cmake.
 ]=])
 
+    # Two installers of one source are the same, byte for byte: by default makensis
+    # stores each file's time with it, among them the time at which CPack wrote the
+    # installer's options page.
+    octets_nsis_change([=[;Reserve Files
+]=] [=[;Reserve Files
+
+  SetDateSave off
+]=])
+
     # The uninstaller's shortcut in the Start menu, named in French as the rest.
     octets_nsis_change([=[  !define MUI_HEADERIMAGE
 ]=] [=[  !define MUI_HEADERIMAGE
@@ -108,7 +117,7 @@ Function ${un}WaitUntilProgramClosed
     IntCmp $0 0 program_closed program_running program_running
   program_running:
     MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
-      "@CPACK_NSIS_PACKAGE_NAME@ est en cours d'exécution. Fermez-le, puis cliquez sur Réessayer." \
+      "@CPACK_NSIS_PACKAGE_NAME@ est en cours d'exécution. Fermez-le, puis réessayez." \
       /SD IDCANCEL IDRETRY program_check
     SetErrorLevel 2
     Quit
@@ -127,6 +136,7 @@ FunctionEnd
     octets_nsis_change([=[Function .onInit
 ]=] [=[Function .onInit
   Call WaitUntilProgramClosed
+  Call OctetsPathOptions
 ]=])
 
     # An uninstaller that gives up (its exit code not 0) has removed nothing: the
@@ -141,6 +151,18 @@ FunctionEnd
     octets_nsis_change([=[  MessageBox MB_OK|MB_ICONSTOP "Uninstall failed."
 ]=] [=[  MessageBox MB_OK|MB_ICONSTOP "La désinstallation de l'ancienne version a échoué." /SD IDOK
   SetErrorLevel 2
+]=])
+
+    # The offer to put the installation folder on the system's PATH (SystemPath.nsh),
+    # in place of CPack's page for it, which adds to the user's PATH too, reads a long
+    # PATH cut and writes it back so, and makes any PATH expandable.
+    octets_nsis_change([=[!include "WinMessages.NSH"
+]=] [=[!include "WinMessages.NSH"
+!define OCTETS_VENDOR_KEY "Software\@CPACK_PACKAGE_VENDOR@\@CPACK_PACKAGE_INSTALL_REGISTRY_KEY@"
+!include "@CPACK_OCTETS_SYSTEM_PATH_SCRIPT@"
+]=])
+    octets_nsis_change([=[  Page custom InstallOptionsPage
+]=] [=[  Page custom OctetsPathPage OctetsPathPageLeave
 ]=])
 
     # Written as it is: CPack fills in its own @CPACK_...@ when it makes the installer.

@@ -28,6 +28,7 @@ OLD_IMAGE = b"old content, kept"
 TOO_MANY = b"1\n" * 5001
 FULL_IMAGE = bytes(index * 7 % 256 for index in range(5000))
 OLD_LIST = b"1\n2\n"
+FULL_LIST = b"".join(b"%d\n" % value for value in FULL_IMAGE)
 
 # How many random images go to a list and back, and the seed they come from.
 ROUND_TRIPS = 300
@@ -53,9 +54,12 @@ WINE_OWN_GROUP = "Wine gives the user's group what the DACL gives the user"
 # so that no execute bit can be told from none: the replacement takes none.
 WINE_NO_EXECUTE = "Wine's DACL cannot tell an execute bit"
 
+# Names of the program's own descriptors are Linux's.
+NO_DESCRIPTOR_NAMES = "Windows has no /dev/stdout nor /proc/self/fd"
+
 TOO_LARGE_TAIL = " octets : une liste de valeurs en contient au plus 5000"
 
-HELP_START = ("Utilisation : octets-convert LISTE IMAGE\n"
+HELP_START = ("Utilisation : octets-convert [--format=FORMAT] LISTE IMAGE\n"
               "        ou : octets-convert --to-list IMAGE [LISTE]\n")
 
 # How long one start of the program may take: far longer where Wine itself is emulated
@@ -82,6 +86,31 @@ class TListText:
         return b"".join(b"%d" % value + line_end for value in self.image)
 
 
+@dataclasses.dataclass(frozen=True)
+class TCSource:
+    """The C source that --format=c writes for `image`, its array named `name`, with the
+    line ending of the platform's text files."""
+    name: str
+    image: bytes
+
+    def __repr__(self):
+        return f"the C source {self.name} of an image of {len(self.image)} bytes"
+
+    def bytes(self, line_end):
+        values = [f"0x{value:02x}" for value in self.image]
+        rows = [", ".join(values[first:first + 12]) for first in range(0, len(values), 12)]
+        lines = ([f"/* octets-convert --format=c : {len(self.image)} octets */",
+                  "#ifdef __cplusplus", 'extern "C" {', "#endif",
+                  f"extern const unsigned char {self.name}[];",
+                  f"extern const unsigned int {self.name}_len;",
+                  "#ifdef __cplusplus", "}", "#endif", "",
+                  f"const unsigned char {self.name}[{len(self.image)}] = {{"]
+                 + [f"  {row}," for row in rows[:-1]] + [f"  {rows[-1]}", "};",
+                                                         f"const unsigned int {self.name}_len = "
+                                                         f"{len(self.image)};"])
+        return b"".join(line.encode() + line_end for line in lines)
+
+
 @dataclasses.dataclass
 class TRow:
     name: str
@@ -90,7 +119,7 @@ class TRow:
     stdin: object = b""          # bytes, "closed", "write only" (the row's "in.txt"), or
                                  # "folder" (the row's folder)
     stdout: str = "pipe"         # "pipe", "closed", "terminal", "reader gone", "read only",
-                                 # or a file name
+                                 # a file name, or "append:" and a file name (as >>)
     file_size_limit: int = None  # bytes, as prlimit --fsize sets it
     status: int = 0
     stderr: str = ""             # exactly
@@ -124,13 +153,14 @@ ROWS = [
          after={"image.bin": b""}),
     TRow("a malformed value", ["list.txt", "image.bin"],
          {"list.txt": b"1 2 3x 4\n", "image.bin": OLD_IMAGE}, status=1,
-         stderr=error("'3x' n'est pas une valeur entière correcte"),
+         stderr=error("list.txt:1:5: '3x' n'est pas une valeur entière correcte"),
          after={"image.bin": OLD_IMAGE}),
     TRow("two spaces make an empty value", ["list.txt", "image.bin"],
          {"list.txt": b"1  2\n"}, status=1,
-         stderr=error("'' n'est pas une valeur entière correcte"), after={"image.bin": None}),
+         stderr=error("list.txt:1:3: '' n'est pas une valeur entière correcte"),
+         after={"image.bin": None}),
     TRow("too many values", ["list.txt", "image.bin"], {"list.txt": TOO_MANY}, status=1,
-         stderr=error("La liste de valeurs « list.txt » contient plus de 5000 valeurs"),
+         stderr=error("list.txt:5001:1: la liste contient plus de 5000 valeurs"),
          after={"image.bin": None}),
     TRow("the list does not exist", ["missing.txt", "image.bin"], status=2,
          stderr=error("Impossible d'ouvrir la liste de valeurs « missing.txt » : "
@@ -147,9 +177,9 @@ ROWS = [
          stdout_bytes=IMAGE),
     TRow("standard input to standard output", ["-", "-"], stdin=LIST, stdout_bytes=IMAGE),
     TRow("a malformed value on standard input writes nothing", ["-", "-"], stdin=b"1 $x\n",
-         status=1, stderr=error("'$x' n'est pas une valeur entière correcte")),
+         status=1, stderr=error("-:1:3: '$x' n'est pas une valeur entière correcte")),
     TRow("too many values on standard input", ["-", "image.bin"], stdin=TOO_MANY, status=1,
-         stderr=error("La liste de valeurs « - » contient plus de 5000 valeurs"),
+         stderr=error("-:5001:1: la liste contient plus de 5000 valeurs"),
          after={"image.bin": None}),
     TRow("standard input closed", ["-", "image.bin"], stdin="closed", status=2,
          stderr=error("Impossible d'ouvrir la liste de valeurs « - » : "
@@ -179,6 +209,24 @@ ROWS = [
          stderr=error("Impossible d'écrire le fichier « - » : le lecteur a cessé de lire")),
     TRow("standard output a file", ["list.txt", "-"], {"list.txt": LIST}, stdout="out.bin",
          after={"out.bin": IMAGE}),
+    *[TRow(f"{name} as the image", ["list.txt", name], {"list.txt": LIST},
+           stdout_bytes=IMAGE, linux_only=NO_DESCRIPTOR_NAMES)
+      for name in ["/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"]],
+    TRow("/dev/stdout appended to", ["list.txt", "/dev/stdout"],
+         {"list.txt": LIST, "out.bin": OLD_IMAGE}, stdout="append:out.bin",
+         after={"out.bin": OLD_IMAGE + IMAGE}, linux_only=NO_DESCRIPTOR_NAMES),
+    TRow("/dev/stdout a terminal", ["list.txt", "/dev/stdout"], {"list.txt": LIST},
+         stdout="terminal", status=2,
+         stderr=error("Impossible d'écrire le fichier « /dev/stdout » : la sortie standard est "
+                      "un terminal, redirigez-la vers un fichier ou un programme"),
+         linux_only=NO_DESCRIPTOR_NAMES),
+    TRow("/dev/stdout closed", ["list.txt", "/dev/stdout"], {"list.txt": LIST},
+         stdout="closed", status=2,
+         stderr=error("Impossible d'écrire le fichier « /dev/stdout » : "
+                      "la sortie standard n'est pas ouverte en écriture"),
+         linux_only=NO_DESCRIPTOR_NAMES),
+    TRow("the list to /dev/stdout", ["-r", "image.bin", "/dev/stdout"], {"image.bin": IMAGE},
+         stdout_bytes=TListText(IMAGE), linux_only=NO_DESCRIPTOR_NAMES),
     TRow("a full disk keeps the old image", ["list.txt", "image.bin"],
          {"list.txt": LIST, "image.bin": OLD_IMAGE[:3]}, file_size_limit=4, status=2,
          stderr=error("Impossible d'écrire le fichier « image.bin » : fichier trop grand"),
@@ -277,6 +325,47 @@ ROWS = [
          after={"list.txt": None}),
     TRow("--to-list abbreviated, after the operands", ["image.bin", "list.txt", "--to"],
          {"image.bin": IMAGE}, after={"list.txt": TListText(IMAGE)}),
+    TRow("the C array named after its file, the value as the next argument",
+         ["--f", "c", "list.txt", "eeprom-table.c"], {"list.txt": LIST},
+         after={"eeprom-table.c": TCSource("eeprom_table", IMAGE)}),
+    TRow("the C array named by --name", ["--format=c", "--name=table", "list.txt", "out.c"],
+         {"list.txt": LIST}, after={"out.c": TCSource("table", IMAGE)}),
+    TRow("the C source on standard output", ["--format=c", "-", "-"], stdin=FULL_LIST,
+         stdout_bytes=TCSource("octets_image", FULL_IMAGE)),
+    TRow("a text format to a terminal", ["--format=ihex", "list.txt", "-"], {"list.txt": LIST},
+         stdout="terminal"),
+    TRow("an image past 4 GiB is refused and the old file kept",
+         ["--format=ihex", "--address=$FFFFFFFA", "list.txt", "image.hex"],
+         {"list.txt": LIST, "image.hex": OLD_IMAGE}, status=64,
+         stderr=error("l'image de 7 octets à l'adresse $FFFFFFFA dépasse 4 Gio, la fin des "
+                      "adresses"), after={"image.hex": OLD_IMAGE}),
+    TRow("--format with --to-list", ["-r", "--format=c", "image.bin"], {"image.bin": IMAGE},
+         status=64, stderr=error("l'option « --format » ne va pas avec « --to-list »")
+         + USAGE_TAIL),
+    TRow("an unknown format", ["--format=hex", "list.txt", "image.hex"], {"list.txt": LIST},
+         status=64, stderr=error("format inconnu « hex » : bin, c, ihex ou srec") + USAGE_TAIL,
+         after={"image.hex": None}),
+    TRow("--format without its value", ["list.txt", "image.bin", "--format"],
+         {"list.txt": LIST}, status=64,
+         stderr=error("il manque la valeur de l'option « --format »") + USAGE_TAIL),
+    TRow("--name without the format c", ["--name=table", "list.txt", "image.bin"],
+         {"list.txt": LIST}, status=64,
+         stderr=error("l'option « --name » ne va qu'avec « --format=c »") + USAGE_TAIL),
+    TRow("--address with the format c", ["--format=c", "--address=16", "list.txt", "out.c"],
+         {"list.txt": LIST}, status=64,
+         stderr=error("l'option « --address » ne va qu'avec « --format=ihex » ou "
+                      "« --format=srec »") + USAGE_TAIL),
+    TRow("a --name that is no C identifier", ["--format=c", "--name=3d", "list.txt", "out.c"],
+         {"list.txt": LIST}, status=64,
+         stderr=error("« 3d » n'est pas un identificateur C : des lettres sans accent, des "
+                      "chiffres et « _ », sans chiffre en tête") + USAGE_TAIL),
+    TRow("a --name that is a keyword", ["--format=c", "--name=class", "list.txt", "out.c"],
+         {"list.txt": LIST}, status=64,
+         stderr=error("« class » est un mot réservé du C ou du C++") + USAGE_TAIL),
+    TRow("a negative --address", ["--format=srec", "--address=-16", "list.txt", "out.s19"],
+         {"list.txt": LIST}, status=64,
+         stderr=error("adresse incorrecte « -16 » : un entier de 0 à 2147483647, ou de $0 à "
+                      "$FFFFFFFF") + USAGE_TAIL),
     TRow(f"{ROUND_TRIPS} random images to a list and back", [], round_trips=ROUND_TRIPS),
     TRow("--help", ["--help"], stdout_starts=HELP_START),
     TRow("--help among operands", ["list.txt", "--help", "image.bin"], {"list.txt": LIST},
@@ -334,7 +423,7 @@ def make_files(folder, files, modes={}):
 
 def expected_bytes(runner, want):
     """A row's bytes as this platform's program writes them."""
-    return want.bytes(runner.line_end) if isinstance(want, TListText) else want
+    return want.bytes(runner.line_end) if isinstance(want, (TListText, TCSource)) else want
 
 
 def file_identity(path):
@@ -442,6 +531,9 @@ def run_row(runner, row, folder):
         stdout = writing
     elif row.stdout == "read only":
         stdout = os.open(os.devnull, os.O_RDONLY)
+        keep.append(stdout)
+    elif row.stdout.startswith("append:"):
+        stdout = open(os.path.join(folder, row.stdout.removeprefix("append:")), "ab")
         keep.append(stdout)
     elif row.stdout != "pipe":
         stdout = open(os.path.join(folder, row.stdout), "wb")

@@ -40,7 +40,7 @@ output=$(run_make) || fail "make failed with nothing to do: $output"
 
 # A wrong list: make stops there, with octets-convert's message, as the README shows.
 rm "$work"/lists/*.bin
-printf '1 2 3x\n' >"$work/lists/b.txt"
+printf '300 -1\n$ff\n12 34 3x\n' >"$work/lists/b.txt"
 status=0
 output=$(run_make) || status=$?
 ((status == 2)) || fail "make ended with $status on a wrong list, expected 2"

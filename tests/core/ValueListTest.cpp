@@ -84,21 +84,6 @@ TEST_P(TReadingValues, StoresValuesInOrderAndStopsAtMalformedToken)
     });
 }
 
-// How the writer at the other end of standard input's pipe hands the list over: in
-// pieces smaller than one read of the reader, which then cut tokens anywhere, or larger
-// than a read and than the pipe's buffer, which the reader must take in several reads.
-// The small pieces are not smaller still because under Wine each costs a round trip to
-// its server, and the longest rows would then take seconds.
-struct TPieces {
-    const char* name;
-    std::size_t size;
-};
-
-const TPieces Pieces[] = {
-        {"InSmallPieces", 61},
-        {"InLargePieces", 100 * 1024},
-};
-
 class TReadingStandardInput : public testing::TestWithParam<std::tuple<TReadCase, TPieces>> { };
 
 TEST_P(TReadingStandardInput, StoresValuesInOrderAndStopsAtMalformedToken)

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to ReadValueList and checks it against a plain, byte-at-a-time
-// reading of the token rules: same values, same outcome, same message.
+// reading of the token rules: same values, same outcome, same message, same place.
 
 #include "ConvertErrors.h"
 #include "Token.h"
@@ -26,6 +26,7 @@ struct TReading {
     TOutcome outcome = TOutcome::Read;
     std::string message;      // of a conversion error
     bool messageKnown = true; // false when the model cannot tell the shortened message
+    TTextPosition position{}; // of the failing token
 };
 
 [[noreturn]] void Fail(const char* what)
@@ -87,12 +88,29 @@ std::optional<std::uint8_t> ModelNumber(std::string_view text)
     return static_cast<std::uint8_t>((negative ? 0U - magnitude : magnitude) & 0xFFU);
 }
 
+// The line and column of the byte at `offset`, one byte at a time.
+TTextPosition ModelPosition(std::string_view input, std::size_t offset)
+{
+    TTextPosition position;
+    for (std::size_t index = 0; index < offset; ++index) {
+        if (input[index] == '\r'
+            || (input[index] == '\n' && (index == 0 || input[index - 1] != '\r'))) {
+            ++position.line;
+            position.column = 1;
+        } else if (input[index] != '\n') {
+            ++position.column;
+        }
+    }
+    return position;
+}
+
 TReading ModelReading(std::string_view input)
 {
     TReading reading;
     std::size_t position = 0;
     while (position < input.size()) {
         std::string token;
+        const std::size_t start = position;
         bool separated = false;
         while (position < input.size()) {
             const auto byte = static_cast<std::uint8_t>(input[position++]);
@@ -117,12 +135,14 @@ TReading ModelReading(std::string_view input)
             }
             const auto value = ModelNumber(trimmed);
             if (!value) {
+                reading.position = ModelPosition(input, start);
                 reading.outcome = TOutcome::ConvertError;
                 reading.message =
                         "'" + VisibleText(trimmed) + "' n'est pas une valeur entière correcte";
                 return reading;
             }
             if (reading.values.size() == MaxValues) {
+                reading.position = ModelPosition(input, start);
                 reading.outcome = TOutcome::TooManyValues;
                 return reading;
             }
@@ -166,8 +186,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const EConvertError& error) {
         reading.outcome = TOutcome::ConvertError;
         reading.message = error.what();
-    } catch (const ETooManyValues&) {
+        reading.position = error.Position().value_or(TTextPosition{0, 0});
+    } catch (const ETooManyValues& error) {
         reading.outcome = TOutcome::TooManyValues;
+        reading.position = error.Position().value_or(TTextPosition{0, 0});
     }
     if (buffer.count < 0 || buffer.count > MaxValues) {
         Fail("count out of range");
@@ -188,6 +210,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (expected.outcome == TOutcome::ConvertError && expected.messageKnown
         && reading.message != expected.message) {
         Fail("conversion message differs from the model");
+    }
+    if (expected.outcome != TOutcome::Read && reading.position != expected.position) {
+        Fail("the failing token's place differs from the model");
     }
     return 0;
 }

@@ -9,6 +9,10 @@ mode=$1 build_dir=$2 app_id=$3 version=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 root=$work/root
+# The imported target's file for the build's configuration, as CMake names it.
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
+build_type=${build_type,,}
+build_type=${build_type:-noconfig}
 
 failures=0
 fail() {
@@ -27,6 +31,14 @@ expected_files=(
     "usr/share/applications/$app_id.desktop"
     "usr/share/metainfo/$app_id.metainfo.xml"
     "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
+    usr/lib/cmake/Octets/OctetsConfig.cmake
+    usr/lib/cmake/Octets/OctetsConfigVersion.cmake
+    usr/lib/cmake/Octets/OctetsByteImage.cmake
+    usr/lib/cmake/Octets/OctetsTargets.cmake
+    "usr/lib/cmake/Octets/OctetsTargets-$build_type.cmake"
+    usr/share/bash-completion/completions/octets-convert
+    usr/share/zsh/vendor-completions/_octets-convert
+    usr/share/fish/vendor_completions.d/octets-convert.fish
 )
 icon_sizes=(16 32 48 64 128 256)
 for size in "${icon_sizes[@]}"; do
@@ -105,6 +117,10 @@ for program in octets octets-convert; do
     [[ -x $binary ]] || fail "usr/bin/$program is not executable"
     search_path=$(readelf -d "$binary" | grep -E '\((RPATH|RUNPATH)\)' || true)
     [[ -z $search_path ]] || fail "usr/bin/$program carries a library search path: $search_path"
+    # Software centres find a package by the commands its metainfo provides.
+    metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
+    [[ ! -f $metainfo ]] || grep -q "<binary>$program</binary>" "$metainfo" \
+        || fail "the metainfo's <provides> does not list $program"
     # Each program's page names it, and man reads it without a warning.
     page=$root/usr/share/man/man1/$program.1.gz
     [[ -f $page ]] || continue
@@ -154,4 +170,4 @@ if ((failures > 0)); then
     echo "$failures fault(s) in the $mode tree"
     exit 1
 fi
-echo "The $mode tree holds both programs, their manual pages, the desktop entry, icons, metainfo, copyright and changelog, and nothing else."
+echo "The $mode tree holds both programs, their manual pages, the command's shell completions, the desktop entry, icons, metainfo, copyright and changelog, and nothing else."

@@ -108,6 +108,8 @@ class TXSession:
         self.scratch = tempfile.mkdtemp(prefix="octets-x-")
         self.processes = []
         self.shots = 0
+        # Known once Xvfb has chosen it; a server that fails to start has none.
+        self.display = None
         self.display = self._start_x_server()
         self.env = dict(os.environ if env is None else env)
         self.env.update(
@@ -148,11 +150,23 @@ class TXSession:
         with os.fdopen(read_end) as numbers:
             number = numbers.readline().strip()
         if not number:
+            # The log goes with the scratch folder that close() removes.
+            said = self.x_server_said()
             self.close()
-            raise TestFailure(f"Xvfb did not start: {self.x_server_said()}")
+            raise TestFailure(f"Xvfb did not start: {said}")
         return ":" + number
 
+    def _switch_to_test_keyboard(self):
+        """The keys a test types come from the X server's XTEST keyboard. The first of
+        them switches the core keyboard over to that device's keymap, and every client gets
+        a MappingNotify; openbox then drops its key bindings and grabs them again, and a key
+        that lands in between goes to the focused window instead: about one Alt+F4 in 20
+        pressed as a window came up was lost (tools/first_key_probe.py). One key pressed
+        before any client listens makes the switch while it harms nobody."""
+        self.xdotool("key", "shift")
+
     def _start_window_manager(self):
+        self._switch_to_test_keyboard()
         with open(os.path.join(self.scratch, "openbox.log"), "wb") as log:
             self.start(["openbox", "--sm-disable"], stderr=log)
 
@@ -174,7 +188,8 @@ class TXSession:
         if status is None:
             return None
         how = f"killed by signal {-status}" if status < 0 else f"exit status {status}"
-        return (f"the X server of display {self.display} (Xvfb, pid {self.x_server.pid}) went "
+        display = f"display {self.display}" if self.display else "no display yet"
+        return (f"the X server of {display} (Xvfb, pid {self.x_server.pid}) went "
                 f"away, {how}; it said: {self.x_server_said()!r}")
 
     # Programs

@@ -36,7 +36,9 @@ INSTALLER_CAPTION = "Installation d'Octets"
 UNINSTALLER_CAPTION = "Désinstallation d'Octets"
 FIRST_PAGE_TEXTS = ["&Suivant >", "Annuler", "Bienvenue dans le programme d'installation d'Octets"]
 LEAVE_QUESTION = "Êtes-vous sûr de vouloir quitter l'installation d'Octets ?"
-RUNNING_MESSAGE = "Octets est en cours d'exécution. Fermez-le, puis cliquez sur Réessayer."
+# The buttons are the system's, in its language ("Retry" on an English Windows): the
+# text names none.
+RUNNING_MESSAGE = "Octets est en cours d'exécution. Fermez-le, puis réessayez."
 # The id of the button that goes on, Next on an installer's page.
 IDOK = 1
 # The exit code of an installer or uninstaller that gave up by itself.

@@ -101,6 +101,17 @@ const TCodeInWords CodesInWords[] = {
         {"ENOKEY", ENOKEY, "le fichier est chiffré et sa clé n'est pas chargée"},
         {"EKEYEXPIRED", EKEYEXPIRED, "le fichier est chiffré et sa clé n'est pas chargée"},
         {"ENOMEDIUM", ENOMEDIUM, "aucun support dans le lecteur"},
+        {"EKEYREVOKED", EKEYREVOKED, "le fichier est chiffré et sa clé n'est pas chargée"},
+        {"EKEYREJECTED", EKEYREJECTED, "le fichier est chiffré et sa clé n'est pas chargée"},
+        {"ESRCH", ESRCH, "le processus de ce fichier n'existe plus"},
+        {"EPROTO", EPROTO, "la connexion au serveur de fichiers est perdue"},
+        {"ENOBUFS", ENOBUFS, "mémoire insuffisante"},
+        {"EHWPOISON", EHWPOISON, "erreur d'entrée-sortie sur le disque"},
+        {"ESHUTDOWN", ESHUTDOWN, "le lecteur a cessé de lire"},
+        {"EDESTADDRREQ", EDESTADDRREQ,
+         "aucun programme ne lit à l'autre bout, ou le périphérique est absent"},
+        {"EMSGSIZE", EMSGSIZE, "le fichier refuse cette opération"},
+        {"E2BIG", E2BIG, "le fichier refuse cette opération"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, TErrorCodeInWords, testing::ValuesIn(CodesInWords), RowName);
@@ -182,7 +193,7 @@ const TWordedFault WordedFaults[] = {
         {"SocketAsList", BoundSocket, true, "ce n'est pas un fichier ordinaire"},
         {"SocketAsImage", BoundSocket, false, "ce n'est pas un fichier ordinaire"},
         {"ProcessNameAsImage", [](const TTempFolder&) { return std::string("/proc/self/comm"); },
-         false, "ce n'est pas un fichier ordinaire"},
+         false, "c'est un fichier du noyau (/proc, /sys), que le programme n'écrit pas"},
         // A file of /proc that takes a number only.
         {"ProcessSettingAsImage",
          [](const TTempFolder&) {
@@ -191,7 +202,7 @@ const TWordedFault WordedFaults[] = {
              ::prctl(PR_SET_DUMPABLE, 1);
              return std::string("/proc/self/oom_score_adj");
          },
-         false, "le fichier refuse cette opération", true},
+         false, "c'est un fichier du noyau (/proc, /sys), que le programme n'écrit pas", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, TFaultInWords, testing::ValuesIn(WordedFaults), RowName);

@@ -382,8 +382,10 @@ TEST(OldContentCopy, TemporaryFolderFailureGivesItsOwnReason)
         if (place < 0 || source < 0 || !LeaveFreeDescriptors(0)) {
             return 10;
         }
+        THeldSignals held;
         TOldContentCopy copy;
-        const int error = copy.Make(place, folder.Path().string(), "image.bin", source, 3, false);
+        const int error =
+                copy.Make(place, folder.Path().string(), "image.bin", source, 3, false, held);
         // Descriptors again, before anything is printed.
         rlimit limit{};
         ::getrlimit(RLIMIT_NOFILE, &limit);
@@ -789,6 +791,129 @@ int ExitStatusOf(pid_t child)
     int status = 0;
     return ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+// A signal that comes while a file is written in place, at a moment a seam holds the
+// writer: held back until the copy of the old content is gone, then it ends the
+// writer. Where the file system has no unnamed files, the copy has a hidden name from
+// its start, and the signal is held from then on.
+struct TSignalMidWrite {
+    const char* name;
+    bool unnamedFiles;
+    bool writeFails; // else the writer is held while it copies the old content
+};
+
+class TSignalMidWriteInPlace : public testing::TestWithParam<TSignalMidWrite> { };
+
+TEST_P(TSignalMidWriteInPlace, EndsTheWriterOnceTheCopyIsGone)
+{
+    const auto& row = GetParam();
+    TTempFolder folder;
+    const TBytes old = BytesOf(std::string(3000, 'o'));
+    const auto path = HardLinkedImage(folder, old);
+    const auto temporary = folder / "tmp";
+    fs::create_directory(temporary);
+    const auto held = folder / "held";
+    const auto go = folder / "go";
+    const pid_t child = StartInChild([&] {
+        ::signal(SIGTERM, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::setenv("TMPDIR", temporary.c_str(), 1);
+        if ((!row.unnamedFiles && !FailUnnamedFiles(EOPNOTSUPP))
+            || !(row.writeFails ? HoldFirstWriteThenFail(path, held, go, EFBIG)
+                                : HoldFirstRead(path, held, go))) {
+            return 10;
+        }
+        return WriteOrSay(path, {4, 5});
+    });
+    ASSERT_GT(child, 0);
+    struct TLetGo {
+        std::string go;
+        ~TLetGo() { ::close(::open(go.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600)); }
+    } letGo{go};
+    while (!fs::exists(held)) {
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG) == child) {
+            GTEST_SKIP() << "no seccomp filter here";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(child, SIGTERM);
+    ::close(::open(go.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
+            << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    EXPECT_EQ(ReadFileBytes(path), (row.writeFails ? old : TBytes{4, 5}));
+    EXPECT_EQ(folder.Entries(),
+              (std::vector<std::string>{"go", "held", "image.bin", "other-name.bin", "tmp"}));
+    EXPECT_TRUE(fs::is_empty(temporary));
+}
+
+const TSignalMidWrite SignalsMidWrite[] = {
+        {"WhileCopyingWithoutUnnamedFiles", false, false},
+        {"WhileFailing", true, true},
+        {"WhileFailingWithoutUnnamedFiles", false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TSignalMidWriteInPlace, testing::ValuesIn(SignalsMidWrite),
+                         RowName);
+
+// After a write in place, written or failed, the signals that were held are let go
+// again: a window would otherwise ignore them for the rest of its life.
+struct TWriteInPlaceEnd {
+    const char* name;
+    bool unnamedFiles;
+    bool writeFails;
+};
+
+class TSignalsAfterWritingInPlace : public testing::TestWithParam<TWriteInPlaceEnd> { };
+
+TEST_P(TSignalsAfterWritingInPlace, AreLetGo)
+{
+    const auto& row = GetParam();
+    TTempFolder folder;
+    const auto path = HardLinkedImage(folder, BytesOf(std::string(3000, 'o')));
+    const auto held = folder / "held";
+    const auto go = folder / "go";
+    WriteFileBytes(go, {}); // a failing write fails at once
+    const int result = RunInChild([&] {
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        if ((!row.unnamedFiles && !FailUnnamedFiles(EOPNOTSUPP))
+            || (row.writeFails && !HoldFirstWriteThenFail(path, held, go, EFBIG))) {
+            return 10;
+        }
+        if (WriteOrSay(path, {4, 5}) != (row.writeFails ? 1 : 0)) {
+            return 2;
+        }
+        sigset_t after;
+        ::sigprocmask(SIG_SETMASK, nullptr, &after);
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+            if (sigismember(&after, signal)) {
+                std::cout << "signal " << signal << " still held" << std::endl;
+                return 1;
+            }
+        }
+        return 0;
+    });
+    if (result == 10) {
+        GTEST_SKIP() << "no seccomp filter here";
+    }
+    EXPECT_EQ(result, 0);
+}
+
+const TWriteInPlaceEnd WriteInPlaceEnds[] = {
+        {"Written", true, false},
+        {"WrittenWithoutUnnamedFiles", false, false},
+        {"Failed", true, true},
+        {"FailedWithoutUnnamedFiles", false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TSignalsAfterWritingInPlace, testing::ValuesIn(WriteInPlaceEnds),
+                         RowName);
 
 // Two programs writing one hard-linked file in place take turns: a first writer that
 // fails after copying the old content puts back what it copied, which must not undo a

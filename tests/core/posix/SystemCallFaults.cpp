@@ -1,9 +1,11 @@
 #include "SystemCallFaults.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
@@ -89,6 +91,14 @@ bool Supervise(std::initializer_list<long> calls, std::function<int(const seccom
     // filtered.
     const auto listener = std::make_shared<std::atomic<int>>(-1);
     std::thread supervisor([listener, decide = std::move(decide)] {
+        // A signal sent to the process goes to a thread that does not hold it: never to
+        // this one, so that the writer's holding of signals is what the test sees.
+        sigset_t ending;
+        sigemptyset(&ending);
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+            sigaddset(&ending, signal);
+        }
+        ::pthread_sigmask(SIG_BLOCK, &ending, nullptr);
         while (listener->load() < 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -145,26 +155,53 @@ bool FailFirstCalls(std::initializer_list<long> calls, int error, int count)
     });
 }
 
+namespace {
+
+// Whether the call `request` is on the file at `path`: its first argument, a descriptor.
+bool IsOn(const seccomp_notif& request, const std::filesystem::path& path)
+{
+    const std::string opened =
+            "/proc/" + std::to_string(request.pid) + "/fd/" + std::to_string(request.data.args[0]);
+    std::error_code ignored;
+    return std::filesystem::read_symlink(opened, ignored) == path;
+}
+
+// Creates `held`, then waits until `go` exists, 20 seconds at most.
+void SayHeldAndWait(const std::filesystem::path& held, const std::filesystem::path& go)
+{
+    ::close(::open(held.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::error_code ignored;
+    while (!std::filesystem::exists(go, ignored) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+} // namespace
+
 bool HoldFirstWriteThenFail(const std::filesystem::path& path, const std::filesystem::path& held,
                             const std::filesystem::path& go, int error)
 {
     auto writesOfThePath = std::make_shared<int>(0);
     return Supervise({SYS_write, SYS_pwrite64},
                      [path, held, go, error, writesOfThePath](const seccomp_notif& request) {
-                         const std::string opened = "/proc/" + std::to_string(request.pid) + "/fd/"
-                                 + std::to_string(request.data.args[0]);
-                         std::error_code ignored;
-                         if (std::filesystem::read_symlink(opened, ignored) != path
-                             || ++*writesOfThePath > 1) {
+                         if (!IsOn(request, path) || ++*writesOfThePath > 1) {
                              return 0;
                          }
-                         ::close(::open(held.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
-                         const auto deadline =
-                                 std::chrono::steady_clock::now() + std::chrono::seconds(20);
-                         while (!std::filesystem::exists(go, ignored)
-                                && std::chrono::steady_clock::now() < deadline) {
-                             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                         }
+                         SayHeldAndWait(held, go);
                          return error;
+                     });
+}
+
+bool HoldFirstRead(const std::filesystem::path& path, const std::filesystem::path& held,
+                   const std::filesystem::path& go)
+{
+    auto readsOfThePath = std::make_shared<int>(0);
+    return Supervise({SYS_read, SYS_pread64},
+                     [path, held, go, readsOfThePath](const seccomp_notif& request) {
+                         if (IsOn(request, path) && ++*readsOfThePath == 1) {
+                             SayHeldAndWait(held, go);
+                         }
+                         return 0;
                      });
 }

@@ -27,3 +27,9 @@ bool FailFirstCalls(std::initializer_list<long> calls, int error, int count);
 // `error`. Later writes run. False when no filter could be installed.
 bool HoldFirstWriteThenFail(const std::filesystem::path& path, const std::filesystem::path& held,
                             const std::filesystem::path& go, int error);
+
+// Holds the first read() or pread() of the file at `path`: creates the file `held`,
+// waits until the file `go` exists (20 seconds at most), then lets the read run. Later
+// reads run at once. False when no filter could be installed.
+bool HoldFirstRead(const std::filesystem::path& path, const std::filesystem::path& held,
+                   const std::filesystem::path& go);
