@@ -3,9 +3,8 @@
 xdotool as a person would, and reads its windows with WindowReader.exe (class, text,
 rectangle, style, focus, and the names a screen reader hears): the geometry, the first
 focus, the tab order, typing, whole conversions (names outside the ANSI code page among
-them), the listing kept drawn through the pause, the input given during it dropped,
-both cancels, the pre-filled dialog and its read-only box, the error box, the window's
-scroll bars, and Alt+F4 with exit code 0; then, from desktop_checks, a path too long
+them), the listing kept drawn through the pause, both cancels, the pre-filled dialog
+and its read-only box, the error box, the window's scroll bars, and Alt+F4 with exit code 0; then, from desktop_checks, a path too long
 for the dialog, the window at 120, 144 and 192 dots per inch, and the task bar of a
 Windows desktop.
     end_to_end.py path/to/Octets.exe [CHECK...]
@@ -334,58 +333,6 @@ def check_listing_stays_drawn(test):
     print("ok: a window that covers Memo1 during the pause and leaves does not hide the listing")
 
 
-def check_pause_drops_input(test):
-    """Text, Return, Escape and a click on Button1 given during the pause are dropped: a
-    Return kept for later would confirm the second dialog before the user saw it, and
-    write the image over the list."""
-    values = os.path.join(test.folder, "paused.txt")
-    listed = b"12 34 56 300 -1 $ff 255\n"
-    with open(values, "wb") as file:
-        file.write(listed)
-    form, parts, _ = test.read()
-    memo2, button1 = parts[MEMO2]["rect"], parts[BUTTON1]["rect"]
-    memo2_before = parts[MEMO2]["text"]
-    test.click_button1()
-    test.choose_in_dialog(values, wait_until_closed=False)
-    wait_for("the first dialog to close", lambda: not file_dialog_shown(test), 10)
-    # Keys go where the X server's input focus is. A pausing Wine program takes no focus
-    # offered by the window manager, so the focus is put on Form1 directly, as it stands
-    # when the pause has begun with the focus already back on it.
-    test.session.xdotool("windowfocus", "--sync", test.x_window)
-    test.click_at(memo2)
-    test.type("qqq")
-    test.key("Return")
-    test.key("Escape")
-    test.click_at(button1)
-    check(not file_dialog_shown(test),
-          "the second dialog was open before the input meant for the pause was given")
-    dialog, parts = wait_for("the second file dialog", test.file_dialog, 15)
-    name_field = [part for part in parts if part["id"] == 1148 and part["class"].lower() == "edit"]
-    prefilled = name_field[0]["text"] if name_field else None
-    check(prefilled == "paused.txt",
-          f"the second dialog's name field shows {prefilled!r}, expected paused.txt")
-    check(content(values) == listed,
-          f"the list holds {content(values)!r} before the second dialog was confirmed")
-    test.wait_for_dialog_focus(dialog)
-    test.key("Escape")
-    wait_for("the second file dialog to close", lambda: not test.file_dialog(), 10)
-    check(content(values) == listed, f"the list holds {content(values)!r} after cancelling")
-    # Input is handled in the order it came: once a marker typed now shows in Memo2,
-    # whatever was kept from the pause would have been handled too, and a third dialog
-    # opened by the click would have taken the marker.
-    test.wait_for_form_focus()
-    test.click_at(memo2)
-    test.key("ctrl+End")
-    test.type("z")
-    wait_for("the marker z typed into Memo2 after the run",
-             lambda: test.memo_text(MEMO2).endswith("z"), 10)
-    check(test.memo_text(MEMO2) == memo2_before + "z",
-          f"Memo2 holds {test.memo_text(MEMO2)!r}, expected {memo2_before + 'z'!r}")
-    check(not test.dialog(), "the click given during the pause opened another dialog")
-    print("ok: text, Return, Escape and a click given during the pause are dropped; the second "
-          "dialog shows the list's name and the list is untouched until the user answers")
-
-
 def check_error_box(test):
     bad = os.path.join(test.folder, "bad.txt")
     with open(bad, "wb") as file:
@@ -475,7 +422,6 @@ CHECKS = [
     TCheck("cancel_first", check_cancel_first, after=("focus_and_tab_order", "typing")),
     TCheck("conversions", check_conversions),
     TCheck("listing_stays_drawn", check_listing_stays_drawn),
-    TCheck("pause_drops_input", check_pause_drops_input),
     TCheck("error_box", check_error_box),
     TCheck("long_path", check_long_path),
     TCheck("scrolling", check_scrolling),
@@ -571,10 +517,16 @@ def main():
                         print(f"(ending the program after it: {stuck})", file=sys.stderr)
     finally:
         session.close()
+    return closing_line(failed, len(checks), "checks")
+
+
+def closing_line(failed, count, kind):
+    """Says how the `count` checks or rows (`kind`) went, those `failed` by name, and
+    gives the exit code."""
     if failed:
-        print(f"FAILED: {len(failed)} of {len(checks)} checks: {' '.join(failed)}", file=sys.stderr)
+        print(f"FAILED: {len(failed)} of {count} {kind}: {' '.join(failed)}", file=sys.stderr)
         return 1
-    print(f"all {len(checks)} checks passed")
+    print(f"all {count} {kind} passed")
     return 0
 
 

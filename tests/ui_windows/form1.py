@@ -35,8 +35,9 @@ NAMES = {MEMO1: "Memo1", BUTTON1: "Button1", MEMO2: "Memo2", MEMO3: "Memo3"}
 FRAME = list(form1_design.FRAME)
 LAYOUT = {ident: list(form1_design.COMPONENTS[name]) for ident, name in NAMES.items()}
 SCREEN = form1_design.SCREEN
-# The file dialog's name field.
+# The file dialog's name field and its Open button.
 NAME_FIELD = 1148
+OPEN_BUTTON = 1
 
 
 class TForm1Driver:
@@ -177,17 +178,25 @@ class TForm1Driver:
                 self.paste(text)
         type_and_read_back("the file dialog's name field", enter, self.name_field_text, text)
 
-    def choose_in_dialog(self, path, wait_until_closed=True):
-        """Types `path` into the open file dialog and confirms it; returns when it was
-        confirmed. Waiting for the dialog to close reads the windows, which waits for a
-        pause that follows."""
+    def choose_in_dialog(self, path, wait_until_closed=True, with_button=False, held=False):
+        """Types `path` into the open file dialog and confirms it with Return, or with a
+        click on its Open button, or with a Return pressed and `held` down (the caller
+        releases it); returns when it was confirmed. Waiting for the dialog to close
+        reads the windows, which waits for a pause that follows."""
         dialog, parts = wait_for("the file dialog", self.file_dialog, 15)
         self.dialog_caption = dialog["text"]
         self.wait_for_dialog_focus(dialog)
         name_field = [part for part in parts if part["id"] == NAME_FIELD and part["class"].lower() == "edit"]
         self.click_at(name_field[0]["rect"])
         self.type_into_name_field(self.session.windows_path(path))
-        self.key("Return")
+        if with_button:
+            open_button = [part for part in parts if part["id"] == OPEN_BUTTON
+                           and part["class"].lower() == "button"]
+            self.click_at(open_button[0]["rect"])
+        elif held:
+            self.session.xdotool("keydown", "Return")
+        else:
+            self.key("Return")
         confirmed = time.monotonic()
         if wait_until_closed:
             wait_for("the file dialog to close", lambda: not self.file_dialog(), 10)

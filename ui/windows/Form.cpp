@@ -224,6 +224,11 @@ void TForm::StayDrawnUntil(std::chrono::steady_clock::time_point end)
         RedrawWindow(handle_, nullptr, nullptr,
                      RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         GdiFlush();
+        // A question that handles nothing. Wine turns the X server's keys, clicks and
+        // moves into queued messages only when the program calls into its message
+        // functions: asked now, they are queued as they come, for the caller to drop,
+        // and the pointer's moves show the cursor set for the window.
+        GetQueueStatus(QS_INPUT);
     }
 }
 

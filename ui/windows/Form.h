@@ -62,6 +62,7 @@ public:
     // Returns at `end`, having handled no input, with the window drawn anew, whole, every
     // tenth of a second: a window that leaves the screen after PaintNow, as a closed
     // dialog may on a busy machine, would otherwise leave its picture there until `end`.
+    // The input given meanwhile waits in the thread's queue.
     void StayDrawnUntil(std::chrono::steady_clock::time_point end);
 
     // Shows `text` (UTF-8) in the error box captioned with the application's title, owned

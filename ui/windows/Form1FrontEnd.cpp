@@ -1,5 +1,6 @@
 #include "Form1FrontEnd.h"
 
+#include "BusyCursor.h"
 #include "DiscardInput.h"
 #include "Unit1.h"
 #include "WideText.h"
@@ -7,13 +8,20 @@
 #include <chrono>
 
 // Form1's part in the conversion command, done the Win32 way: Memo1's lines are
-// separated by CR LF and the last one is scrolled into view, and the window is drawn
-// before the pause and drops the input given during it.
+// separated by CR LF and the last one is scrolled into view; the window is drawn whole
+// once a dialog has closed and before the pause, it drops the input given during the
+// pause, and it shows the busy cursor while the command holds it (reading, pausing,
+// writing), not in the dialogs nor the error box.
 
 std::optional<std::filesystem::path> TForm1FrontEnd::ExecuteOpenDialog1()
 {
+    ShowPointedCursor();
     if (!form_.OpenDialog1.Execute(form_.Handle()))
         return std::nullopt;
+    // The command goes on at once, on a slow share for seconds: what the dialog covered
+    // is drawn now, not once it ends.
+    form_.PaintNow();
+    ShowBusyCursor();
     return std::filesystem::path(form_.OpenDialog1.FileName());
 }
 
@@ -44,7 +52,7 @@ void TForm1FrontEnd::Pause(std::chrono::milliseconds duration)
     // The pause handles no input and answers no message: the window is drawn now,
     // uncovered parts included, and again whenever it needs it; nothing holds the mouse
     // through it. What was typed or clicked meanwhile is dropped when it ends: kept, it
-    // would go to the second dialog.
+    // would go to the second dialog, which itself drops whatever reaches it later.
     ReleaseCapture();
     form_.PaintNow();
     form_.StayDrawnUntil(std::chrono::steady_clock::now() + duration);
@@ -53,5 +61,6 @@ void TForm1FrontEnd::Pause(std::chrono::milliseconds duration)
 
 void TForm1FrontEnd::ShowFailure(std::string_view text) noexcept
 {
+    ShowPointedCursor();
     form_.ShowFailure(text);
 }

@@ -1,5 +1,6 @@
 #include "OpenDialog.h"
 
+#include "DialogInputGuard.h"
 #include "DialogPathLimit.h"
 #include "WindowTexts.h"
 
@@ -15,13 +16,15 @@ namespace {
 constexpr DWORD PathRoom = LongestDialogPath + 1;
 
 // Places the dialog once it is laid out, centred across the screen and one third down,
-// and keeps the paths typed into it within its limit.
+// keeps the paths typed into it within its limit, and has its input guarded from its
+// showing on.
 UINT_PTR CALLBACK PlacingHook(HWND hookDialog, UINT message, WPARAM, LPARAM lParam) noexcept
 {
     if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_INITDONE) {
         HWND dialog = GetParent(hookDialog);
         const OPENFILENAMEW* opened = reinterpret_cast<const OFNOTIFYW*>(lParam)->lpOFN;
         LimitDialogPaths(dialog, *reinterpret_cast<const std::wstring*>(opened->lCustData));
+        TDialogInputGuard::Watch(dialog);
         RECT outer{};
         GetWindowRect(dialog, &outer);
         const int width = outer.right - outer.left;
@@ -53,6 +56,10 @@ bool TOpenDialog::Execute(HWND owner)
     // For the hook: the caption of the message that refuses a path too long.
     dialog.lCustData = reinterpret_cast<LPARAM>(&messageCaption_);
 
+    // Pre-filled, the dialog writes over the file just read on a single Return: only a
+    // key the user presses once it is on screen may answer it, not one typed while the
+    // program was busy and handed over late, nor the repeats of one held since.
+    const TDialogInputGuard guard;
     if (!GetOpenFileNameW(&dialog)) {
         if (const DWORD error = CommDlgExtendedError(); error != 0)
             throw std::runtime_error(WindowTexts::DialogNotOpened(error));

@@ -12,7 +12,8 @@
 // the next opening; and it keeps the full path last confirmed with OK, of at most 259
 // characters, to show it pre-filled the next time. A longer path is refused in the
 // dialog with a message captioned `messageCaption`, the application's title: the
-// system's dialog cannot handle one.
+// system's dialog cannot handle one. It acts on no key or mouse button that went down
+// before it came on screen (TDialogInputGuard).
 class TOpenDialog {
 public:
     explicit TOpenDialog(std::wstring messageCaption)

@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "AccessibleName.h"
+#include "BusyCursor.h"
 #include "ConversionCommand.h"
 #include "Form1FrontEnd.h"
 #include "SharedTexts.h"
@@ -26,4 +27,6 @@ void TForm1::Button1Click()
 {
     TForm1FrontEnd frontEnd(*this);
     RunConversionCommand(frontEnd);
+    // The busy cursor of the run's end goes.
+    ShowPointedCursor();
 }

@@ -1,0 +1,177 @@
+#!/usr/bin/env python3
+"""Drives Octets.exe under Wine through the pause between the two halves of a
+conversion, as a person would, one row of a table after another on one program that
+has already run a whole conversion and shown the error box: a key or a click given
+during the pause, or a Return held through its end, never answers the second dialog,
+which opens pre-filled with the list's own path, so that one Return there writes the
+image over the list.
+    early_input.py path/to/Octets.exe [ROW...]
+Runs the ROWs named (see ROWS), or else every one. For each row: the first dialog is
+confirmed (by Return or by its Open button), the row's input is given once the dialog
+has left the screen and while the second is not yet on it (checked first), then the
+list must be unchanged, nothing written beside it, the second dialog on screen with the
+list's name, and one Return from the user must write the image, after which no other
+run may start. Nobody moves the focus: keys go where the X server sends them.
+"""
+
+import os
+import sys
+import tempfile
+import time
+from typing import NamedTuple
+
+from end_to_end import check_error_box, closing_line, content, convert, file_dialog_shown
+from form1 import BUTTON1, MEMO2, TForm1Driver
+from wine_session import TestFailure, TWineSession, check, exit_code, top_level, wait_for
+
+LISTED = b"7 8 9\n"
+IMAGE = b"\x07\x08\x09"
+
+
+class TRow(NamedTuple):
+    name: str
+    # How the first dialog is confirmed: "Return", or "Open", a click on its button.
+    confirm: str
+    # What is given during the pause: "Return", "text" (qqq then Return), "Escape",
+    # "click" (on Button1), or "hold" (the confirming Return held down).
+    given: str
+    # Seconds after the first dialog was confirmed: when the input is given, or for
+    # "hold", when the Return held since then is released (the pause lasts 2.5 s).
+    at: float
+
+
+def rows():
+    table = []
+    # The same input at three moments of the pause, the first dialog confirmed each way.
+    for index, given in enumerate(("Return", "text", "Escape", "click")):
+        for moment, at in enumerate((0.2, 0.8, 1.0)):
+            confirm = "Return" if (index + moment) % 2 == 0 else "Open"
+            table.append(TRow(f"{given.lower()}_at_{at}_after_{confirm.lower()}", confirm,
+                              given, at))
+    table += [TRow("return_held_2.8", "Return", "hold", 2.8),
+              TRow("return_held_3.5", "Return", "hold", 3.5)]
+    return table
+
+
+ROWS = rows()
+
+
+def confirm_first_dialog(test, path, row):
+    """Types the list's path into the first dialog and confirms it as the row says;
+    returns when it was confirmed."""
+    if row.confirm == "Open":
+        return test.choose_in_dialog(path, wait_until_closed=False, with_button=True)
+    if row.given == "hold":
+        return test.choose_in_dialog(path, wait_until_closed=False, held=True)
+    return test.choose_in_dialog(path, wait_until_closed=False)
+
+
+def give(test, row, button1):
+    if row.given == "Return":
+        test.key("Return")
+    elif row.given == "text":
+        test.type("qqq")
+        test.key("Return")
+    elif row.given == "Escape":
+        test.key("Escape")
+    elif row.given == "click":
+        test.click_at(button1)
+
+
+def run_row(test, row, folder):
+    path = os.path.join(folder, f"{row.name}.txt")
+    with open(path, "wb") as file:
+        file.write(LISTED)
+    button1 = test.read()[1][BUTTON1]["rect"]
+    test.click_button1()
+    files = sorted(os.listdir(folder))
+    confirmed = confirm_first_dialog(test, path, row)
+    try:
+        if row.given == "hold":
+            # The Return went down in the first dialog: held while neither dialog is on
+            # screen, it went down before the second was.
+            wait_for("the first dialog to close, the Return held",
+                     lambda: not file_dialog_shown(test), 10)
+            time.sleep(max(0.0, confirmed + row.at - time.monotonic()))
+        else:
+            wait_for("the first dialog to close", lambda: not file_dialog_shown(test), 10)
+            time.sleep(max(0.0, confirmed + row.at - time.monotonic()))
+            check(not file_dialog_shown(test),
+                  f"the second dialog was on screen {time.monotonic() - confirmed:.2f} s "
+                  "after the first was confirmed, before the row's input was given")
+            give(test, row, button1)
+    finally:
+        if row.given == "hold":
+            test.session.xdotool("keyup", "Return")
+    dialog, parts = wait_for("the second file dialog", test.file_dialog, 15)
+    prefilled = test.name_field_text()
+    check(content(path) == LISTED,
+          f"the list holds {content(path)!r} before the second dialog was answered")
+    check(sorted(os.listdir(folder)) == files,
+          f"the folder holds {sorted(os.listdir(folder))}, expected {files}")
+    check(prefilled == os.path.basename(path),
+          f"the second dialog's name field shows {prefilled!r}, expected "
+          f"{os.path.basename(path)!r}")
+    # The user's own Return, once the dialog has the keyboard.
+    test.wait_for_dialog_focus(dialog)
+    test.key("Return")
+    wait_for("the byte image over the list", lambda: content(path) == IMAGE, 10,
+             seen=lambda: repr(content(path)))
+    wait_for("the second file dialog to close", lambda: not test.file_dialog(), 10)
+    test.wait_for_form_focus()
+    check(not test.dialog(), "another run started after the image was written")
+    print(f"ok: {row.name}: the list unchanged until the user's Return in the second dialog, "
+          "which showed its name; then the image written, and nothing more", flush=True)
+
+
+def start(session, program, folder):
+    """The program, after one whole conversion and a run ended by the error box, closed
+    with Return: the state in which a key given during the pause was first seen to
+    reach the second dialog."""
+    test = TForm1Driver(session, program, folder)
+    # A window that opens on a busy machine may come up without the keyboard; a person
+    # clicks into it before working.
+    test.click(MEMO2)
+    values = os.path.join(folder, "values.txt")
+    with open(values, "wb") as file:
+        file.write(b"10 20 30\n")
+    convert(test, values, values)
+    wait_for("the first byte image", lambda: content(values) == b"\x0a\x14\x1e", 10)
+    check_error_box(test)
+    return test
+
+
+def main():
+    program = sys.argv[1]
+    names = sys.argv[2:]
+    unknown = [name for name in names if name not in {row.name for row in ROWS}]
+    if unknown:
+        raise SystemExit(f"unknown rows {unknown}; the rows are: "
+                         f"{' '.join(row.name for row in ROWS)}")
+    chosen = [row for row in ROWS if not names or row.name in names]
+    session = TWineSession(os.environ["OCTETS_WINEPREFIX"])
+    failed = []
+    try:
+        with tempfile.TemporaryDirectory(prefix="octets-early-input-") as folder:
+            test = None
+            for row in chosen:
+                print(f"-- {row.name}", flush=True)
+                try:
+                    if test is None:
+                        test = start(session, program, folder)
+                    run_row(test, row, folder)
+                except TestFailure as failure:
+                    failed.append(row.name)
+                    print(f"FAILED: {row.name}: {failure}", file=sys.stderr, flush=True)
+                    # The next row gets a program in a known state.
+                    session.stop_windows_programs()
+                    test = None
+                    wait_for("every Form1 to go",
+                             lambda: not top_level(session.windows(), "Form1"), 15)
+    finally:
+        session.close()
+    return closing_line(failed, len(chosen), "rows")
+
+
+if __name__ == "__main__":
+    sys.exit(exit_code(main))
