@@ -37,7 +37,7 @@ windows_packages=(
 # runs no 32-bit Wine), with its preloader, which Debian only suggests. Without it the
 # kernel may put the loader's heap on the page Wine needs at 0x7ffe0000 (the heap's
 # place is random within 1 GiB above the loader, which lies 48 MiB below that page):
-# about one start in 8 000 then ends at once with status 1 and prints nothing.
+# one start in a few thousand then ends at once with status 1 and prints nothing.
 windows_test_packages=(
     g++-mingw-w64-x86-64-posix wine wine64 wine64-preloader
 )
