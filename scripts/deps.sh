@@ -34,9 +34,13 @@ windows_packages=(
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
     librsvg2-bin icoutils nsis faketime
 )
-# Their tests: 64-bit Wine (a kernel without IA-32 emulation runs no 32-bit Wine).
+# Their tests: 64-bit Wine (a kernel without IA-32 emulation runs no 32-bit Wine), with
+# its preloader, which Debian only suggests. Without it the kernel may put the loader's
+# heap on the page Wine needs at 0x7ffe0000 (the heap's place is random within 1 GiB
+# above the loader, which lies 48 MiB below that page): one start in a few thousand
+# then ends at once with status 1 and prints nothing.
 windows_test_packages=(
-    wine wine64
+    wine wine64 wine64-preloader
 )
 # The windows32 stage: qemu's user-mode emulator runs an i386 Debian root, made with
 # debootstrap, that holds 32-bit Wine (scripts/windows32.sh).
