@@ -1,6 +1,6 @@
-#include "ByteImage.h"
-#include "SampleLists.h"
-#include "ValueList.h"
+#include "bench/SampleLists.h"
+#include "core/ByteImage.h"
+#include "core/ValueList.h"
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>

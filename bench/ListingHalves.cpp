@@ -1,4 +1,4 @@
-#include "ListingHalves.h"
+#include "bench/ListingHalves.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ConversionCommand.h"
+#include "ui/ConversionCommand.h"
 
 #include <filesystem>
 #include <functional>

@@ -2,7 +2,7 @@
 // benchmark to a file, so that whole-process timings read the very same list: the
 // padded list of <bytes> bytes, or the plain list, one value per line.
 
-#include "SampleLists.h"
+#include "bench/SampleLists.h"
 
 #include <cstdlib>
 #include <fstream>

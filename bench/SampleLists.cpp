@@ -1,6 +1,6 @@
-#include "SampleLists.h"
+#include "bench/SampleLists.h"
 
-#include "ValueBuffer.h"
+#include "core/ValueBuffer.h"
 
 namespace {
 

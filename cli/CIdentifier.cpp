@@ -1,4 +1,4 @@
-#include "CIdentifier.h"
+#include "cli/CIdentifier.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,9 +1,9 @@
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
-#include "CIdentifier.h"
-#include "CommandTexts.h"
-#include "NumberSyntax.h"
-#include "VisibleText.h"
+#include "cli/CIdentifier.h"
+#include "cli/CommandTexts.h"
+#include "core/NumberSyntax.h"
+#include "core/VisibleText.h"
 
 #include <optional>
 #include <utility>

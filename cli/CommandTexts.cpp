@@ -1,6 +1,6 @@
-#include "CommandTexts.h"
+#include "cli/CommandTexts.h"
 
-#include "ValueBuffer.h"
+#include "core/ValueBuffer.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "ImageEncodings.h"
+#include "cli/ImageEncodings.h"
 
 #include <algorithm>
 #include <cassert>

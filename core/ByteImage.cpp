@@ -1,6 +1,6 @@
-#include "ByteImage.h"
+#include "core/ByteImage.h"
 
-#include "ImageFile.h"
+#include "core/ImageFile.h"
 
 #include <cassert>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "ControlBytes.h"
+#include "core/ControlBytes.h"
 
 #include <cstring>
 

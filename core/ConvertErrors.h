@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TextPosition.h"
+#include "core/TextPosition.h"
 
 #include <optional>
 #include <stdexcept>

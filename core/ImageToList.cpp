@@ -1,10 +1,10 @@
-#include "ImageToList.h"
+#include "core/ImageToList.h"
 
-#include "ConvertErrors.h"
-#include "ImageFile.h"
-#include "Messages.h"
-#include "StandardStreamAccess.h"
-#include "ValueListFile.h"
+#include "core/ConvertErrors.h"
+#include "core/ImageFile.h"
+#include "core/Messages.h"
+#include "core/StandardStreamAccess.h"
+#include "core/ValueListFile.h"
 
 #include <charconv>
 #include <optional>

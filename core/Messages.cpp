@@ -1,7 +1,7 @@
-#include "Messages.h"
+#include "core/Messages.h"
 
-#include "ValueBuffer.h"
-#include "VisibleText.h"
+#include "core/ValueBuffer.h"
+#include "core/VisibleText.h"
 
 namespace {
 

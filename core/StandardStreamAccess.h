@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ImageFile.h"
-#include "Messages.h"
+#include "core/ImageFile.h"
+#include "core/Messages.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,8 +1,8 @@
-#include "StandardStreams.h"
+#include "core/StandardStreams.h"
 
-#include "StandardStreamAccess.h"
-#include "TextPosition.h"
-#include "ValueListReading.h"
+#include "core/StandardStreamAccess.h"
+#include "core/TextPosition.h"
+#include "core/ValueListReading.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "TextPosition.h"
+#include "core/TextPosition.h"
 
 #include <bit>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "Token.h"
+#include "core/Token.h"
 
-#include "ConvertErrors.h"
-#include "Messages.h"
-#include "NumberSyntax.h"
-#include "VisibleText.h"
+#include "core/ConvertErrors.h"
+#include "core/Messages.h"
+#include "core/NumberSyntax.h"
+#include "core/VisibleText.h"
 
 #include <string_view>
 

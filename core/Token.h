@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TextPosition.h"
-#include "ValueBuffer.h"
+#include "core/TextPosition.h"
+#include "core/ValueBuffer.h"
 
 #include <cstdint>
 #include <filesystem>

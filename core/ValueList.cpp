@@ -1,7 +1,7 @@
-#include "ValueList.h"
+#include "core/ValueList.h"
 
-#include "ValueListInput.h"
-#include "ValueListReading.h"
+#include "core/ValueListInput.h"
+#include "core/ValueListReading.h"
 
 void ReadValueList(const std::filesystem::path& path, TValueBuffer& buffer, const TValueSink& sink)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ValueBuffer.h"
+#include "core/ValueBuffer.h"
 
 #include <filesystem>
 

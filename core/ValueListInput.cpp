@@ -1,6 +1,6 @@
-#include "ValueListInput.h"
+#include "core/ValueListInput.h"
 
-#include "ControlBytes.h"
+#include "core/ControlBytes.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TextPosition.h"
-#include "ValueListFile.h"
+#include "core/TextPosition.h"
+#include "core/ValueListFile.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ControlBytes.h"
-#include "TextPosition.h"
-#include "Token.h"
-#include "ValueBuffer.h"
+#include "core/ControlBytes.h"
+#include "core/TextPosition.h"
+#include "core/Token.h"
+#include "core/ValueBuffer.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "VisibleText.h"
+#include "core/VisibleText.h"
 
 #include <array>
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "ConversionCommand.h"
+#include "ui/ConversionCommand.h"
 
-#include "ByteImage.h"
-#include "FailureText.h"
-#include "SharedTexts.h"
-#include "ValueList.h"
+#include "core/ByteImage.h"
+#include "core/ValueList.h"
+#include "ui/FailureText.h"
+#include "ui/SharedTexts.h"
 
 namespace {
 

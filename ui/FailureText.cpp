@@ -1,6 +1,6 @@
-#include "FailureText.h"
+#include "ui/FailureText.h"
 
-#include "SharedTexts.h"
+#include "ui/SharedTexts.h"
 
 TFailureText::TFailureText(const std::exception_ptr& failure) noexcept
     : TFailureText(failure, ErrorBoxText)

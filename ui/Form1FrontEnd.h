@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ConversionCommand.h"
+#include "ui/ConversionCommand.h"
 
 class TForm1;
 

@@ -1,4 +1,4 @@
-#include "SharedTexts.h"
+#include "ui/SharedTexts.h"
 
 #include <charconv>
 #include <new>

@@ -1,4 +1,4 @@
-#include "WorkAreaFit.h"
+#include "ui/WorkAreaFit.h"
 
 #include <algorithm>
 

@@ -5,10 +5,10 @@
 // is measured on a real X server by bench/ui_qt/startup.py.
 //   octets_ui_qt_bench [repetitions]
 
-#include "Application.h"
-#include "Form1FrontEnd.h"
-#include "ListingHalves.h"
-#include "Unit1.h"
+#include "bench/ListingHalves.h"
+#include "ui/Form1FrontEnd.h"
+#include "ui/qt/Application.h"
+#include "ui/qt/Unit1.h"
 
 #include <QFile>
 #include <QTemporaryDir>

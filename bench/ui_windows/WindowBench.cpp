@@ -4,10 +4,10 @@
 // start-up of a fresh process to a shown Form1; and the peak memory of both.
 //   WindowBench.exe [repetitions]
 
-#include "Application.h"
-#include "Form1FrontEnd.h"
-#include "ListingHalves.h"
-#include "Unit1.h"
+#include "bench/ListingHalves.h"
+#include "ui/Form1FrontEnd.h"
+#include "ui/windows/Application.h"
+#include "ui/windows/Unit1.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 // octets-convert LISTE IMAGE: the conversion for scripts and build systems.
 
-#include "ConvertCommand.h"
+#include "cli/ConvertCommand.h"
 
 #include <csignal>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "FileRights.h"
+#include "core/posix/FileRights.h"
 
 #include <acl/libacl.h>
 #include <attr/libattr.h>

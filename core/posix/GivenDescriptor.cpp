@@ -1,9 +1,9 @@
-#include "GivenDescriptor.h"
+#include "core/posix/GivenDescriptor.h"
 
-#include "ConvertErrors.h"
-#include "Messages.h"
-#include "StreamWrite.h"
-#include "SystemErrorText.h"
+#include "core/ConvertErrors.h"
+#include "core/Messages.h"
+#include "core/posix/StreamWrite.h"
+#include "core/posix/SystemErrorText.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ImageFile.h"
+#include "core/ImageFile.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "KernelFiles.h"
+#include "core/posix/KernelFiles.h"
 
 #include <linux/magic.h>
 #include <sys/vfs.h>

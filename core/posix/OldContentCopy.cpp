@@ -1,7 +1,7 @@
-#include "OldContentCopy.h"
+#include "core/posix/OldContentCopy.h"
 
-#include "Messages.h"
-#include "StreamWrite.h"
+#include "core/Messages.h"
+#include "core/posix/StreamWrite.h"
 
 #include <fcntl.h>
 #include <unistd.h>

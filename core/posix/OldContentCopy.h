@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FileDescriptor.h"
-#include "HeldSignals.h"
-#include "TemporaryFile.h"
+#include "core/posix/FileDescriptor.h"
+#include "core/posix/HeldSignals.h"
+#include "core/posix/TemporaryFile.h"
 
 #include <sys/types.h>
 

@@ -1,6 +1,6 @@
-#include "SharedFolder.h"
+#include "core/posix/SharedFolder.h"
 
-#include "FileDescriptor.h"
+#include "core/posix/FileDescriptor.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>

@@ -1,9 +1,9 @@
-#include "StandardStreamAccess.h"
+#include "core/StandardStreamAccess.h"
 
-#include "ConvertErrors.h"
-#include "Messages.h"
-#include "StreamWrite.h"
-#include "SystemErrorText.h"
+#include "core/ConvertErrors.h"
+#include "core/Messages.h"
+#include "core/posix/StreamWrite.h"
+#include "core/posix/SystemErrorText.h"
 
 #include <unistd.h>
 

@@ -1,8 +1,8 @@
-#include "StreamWrite.h"
+#include "core/posix/StreamWrite.h"
 
-#include "ConvertErrors.h"
-#include "Messages.h"
-#include "SystemErrorText.h"
+#include "core/ConvertErrors.h"
+#include "core/Messages.h"
+#include "core/posix/SystemErrorText.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>

@@ -1,7 +1,7 @@
-#include "SystemErrorText.h"
+#include "core/posix/SystemErrorText.h"
 
-#include "ConvertErrors.h"
-#include "Messages.h"
+#include "core/ConvertErrors.h"
+#include "core/Messages.h"
 
 #include <cerrno>
 #include <string_view>

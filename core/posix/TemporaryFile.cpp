@@ -1,4 +1,4 @@
-#include "TemporaryFile.h"
+#include "core/posix/TemporaryFile.h"
 
 #include <fcntl.h>
 #include <sys/random.h>

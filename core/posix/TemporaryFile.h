@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileDescriptor.h"
-#include "HeldSignals.h"
+#include "core/posix/FileDescriptor.h"
+#include "core/posix/HeldSignals.h"
 
 #include <sys/types.h>
 

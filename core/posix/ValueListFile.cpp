@@ -1,9 +1,9 @@
-#include "ValueListFile.h"
+#include "core/ValueListFile.h"
 
-#include "ConvertErrors.h"
-#include "FileDescriptor.h"
-#include "Messages.h"
-#include "SystemErrorText.h"
+#include "core/ConvertErrors.h"
+#include "core/Messages.h"
+#include "core/posix/FileDescriptor.h"
+#include "core/posix/SystemErrorText.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,14 +1,14 @@
-#include "ImageFile.h"
+#include "core/ImageFile.h"
 
-#include "ConvertErrors.h"
-#include "FileHandle.h"
-#include "LongPath.h"
-#include "Messages.h"
-#include "OldContentCopy.h"
-#include "ReplacementSecurity.h"
-#include "StreamWrite.h"
-#include "UnderWine.h"
-#include "WindowsErrorText.h"
+#include "core/ConvertErrors.h"
+#include "core/Messages.h"
+#include "core/windows/FileHandle.h"
+#include "core/windows/LongPath.h"
+#include "core/windows/OldContentCopy.h"
+#include "core/windows/ReplacementSecurity.h"
+#include "core/windows/StreamWrite.h"
+#include "core/windows/UnderWine.h"
+#include "core/windows/WindowsErrorText.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "LongPath.h"
+#include "core/windows/LongPath.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
-#include "OldContentCopy.h"
+#include "core/windows/OldContentCopy.h"
 
-#include "LongPath.h"
-#include "Messages.h"
-#include "PrivateSecurity.h"
+#include "core/Messages.h"
+#include "core/windows/LongPath.h"
+#include "core/windows/PrivateSecurity.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileHandle.h"
+#include "core/windows/FileHandle.h"
 
 #include <windows.h>
 

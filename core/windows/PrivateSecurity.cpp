@@ -1,7 +1,7 @@
-#include "PrivateSecurity.h"
+#include "core/windows/PrivateSecurity.h"
 
-#include "FileHandle.h"
-#include "UnderWine.h"
+#include "core/windows/FileHandle.h"
+#include "core/windows/UnderWine.h"
 
 namespace {
 

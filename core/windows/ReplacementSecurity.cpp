@@ -1,6 +1,6 @@
-#include "ReplacementSecurity.h"
+#include "core/windows/ReplacementSecurity.h"
 
-#include "UnderWine.h"
+#include "core/windows/UnderWine.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrivateSecurity.h"
+#include "core/windows/PrivateSecurity.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
-#include "StandardStreamAccess.h"
+#include "core/StandardStreamAccess.h"
 
-#include "ConvertErrors.h"
-#include "Messages.h"
-#include "WindowsErrorText.h"
+#include "core/ConvertErrors.h"
+#include "core/Messages.h"
+#include "core/windows/WindowsErrorText.h"
 
 #include <algorithm>
 

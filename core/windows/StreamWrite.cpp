@@ -1,9 +1,9 @@
-#include "StreamWrite.h"
+#include "core/windows/StreamWrite.h"
 
-#include "ConvertErrors.h"
-#include "FileHandle.h"
-#include "Messages.h"
-#include "WindowsErrorText.h"
+#include "core/ConvertErrors.h"
+#include "core/Messages.h"
+#include "core/windows/FileHandle.h"
+#include "core/windows/WindowsErrorText.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "UnderWine.h"
+#include "core/windows/UnderWine.h"
 
 #include <windows.h>
 

@@ -1,10 +1,10 @@
-#include "ValueListFile.h"
+#include "core/ValueListFile.h"
 
-#include "ConvertErrors.h"
-#include "FileHandle.h"
-#include "LongPath.h"
-#include "Messages.h"
-#include "WindowsErrorText.h"
+#include "core/ConvertErrors.h"
+#include "core/Messages.h"
+#include "core/windows/FileHandle.h"
+#include "core/windows/LongPath.h"
+#include "core/windows/WindowsErrorText.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,6 +1,6 @@
-#include "WindowsErrorText.h"
+#include "core/windows/WindowsErrorText.h"
 
-#include "Messages.h"
+#include "core/Messages.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ByteImage.h"
-#include "ConvertErrors.h"
-#include "TestFiles.h"
-#include "ValueBuffer.h"
+#include "core/ByteImage.h"
+#include "core/ConvertErrors.h"
+#include "core/ValueBuffer.h"
+#include "tests/core/TestFiles.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,9 +1,9 @@
-#include "ImageToList.h"
-#include "ConvertErrors.h"
-#include "ImageTestFiles.h"
-#include "TableRows.h"
-#include "TestFiles.h"
-#include "ValueList.h"
+#include "core/ImageToList.h"
+#include "core/ConvertErrors.h"
+#include "core/ValueList.h"
+#include "tests/core/ImageTestFiles.h"
+#include "tests/core/TestFiles.h"
+#include "tests/support/TableRows.h"
 
 #include <gtest/gtest.h>
 

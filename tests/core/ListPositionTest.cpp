@@ -1,13 +1,13 @@
 // Where the reader says a wrong token stands: the line and column of its first byte,
 // from a file and from standard input, across the reads that cut the list in pieces.
 
-#include "ConvertErrors.h"
-#include "ListTestFiles.h"
-#include "StandardStreams.h"
-#include "TableRows.h"
-#include "TestFiles.h"
-#include "TextPosition.h"
-#include "ValueList.h"
+#include "core/ConvertErrors.h"
+#include "core/StandardStreams.h"
+#include "core/TextPosition.h"
+#include "core/ValueList.h"
+#include "tests/core/ListTestFiles.h"
+#include "tests/core/TestFiles.h"
+#include "tests/support/TableRows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ConvertErrors.h"
-#include "TestFiles.h"
-#include "ValueList.h"
+#include "core/ConvertErrors.h"
+#include "core/ValueList.h"
+#include "tests/core/TestFiles.h"
 
 #include <gtest/gtest.h>
 

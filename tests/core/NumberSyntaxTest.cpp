@@ -1,5 +1,5 @@
-#include "NumberSyntax.h"
-#include "TableRows.h"
+#include "core/NumberSyntax.h"
+#include "tests/support/TableRows.h"
 
 #include <gtest/gtest.h>
 

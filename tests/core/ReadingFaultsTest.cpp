@@ -1,9 +1,9 @@
-#include "ConvertErrors.h"
-#include "ListTestFiles.h"
-#include "PathFault.h"
-#include "TableRows.h"
-#include "TestFiles.h"
-#include "ValueList.h"
+#include "core/ConvertErrors.h"
+#include "core/ValueList.h"
+#include "tests/core/ListTestFiles.h"
+#include "tests/core/PathFault.h"
+#include "tests/core/TestFiles.h"
+#include "tests/support/TableRows.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

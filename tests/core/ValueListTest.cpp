@@ -1,9 +1,9 @@
-#include "ValueList.h"
-#include "ConvertErrors.h"
-#include "ListTestFiles.h"
-#include "StandardStreams.h"
-#include "TableRows.h"
-#include "TestFiles.h"
+#include "core/ValueList.h"
+#include "core/ConvertErrors.h"
+#include "core/StandardStreams.h"
+#include "tests/core/ListTestFiles.h"
+#include "tests/core/TestFiles.h"
+#include "tests/support/TableRows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "VisibleText.h"
-#include "TableRows.h"
+#include "core/VisibleText.h"
+#include "tests/support/TableRows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes to ReadValueList and checks it against a plain, byte-at-a-time
 // reading of the token rules: same values, same outcome, same message, same place.
 
-#include "ConvertErrors.h"
-#include "Token.h"
-#include "ValueList.h"
-#include "VisibleText.h"
+#include "core/ConvertErrors.h"
+#include "core/Token.h"
+#include "core/ValueList.h"
+#include "core/VisibleText.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

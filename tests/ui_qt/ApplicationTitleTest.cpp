@@ -1,6 +1,6 @@
-#include "ApplicationTitleTest.h"
+#include "tests/ui_qt/ApplicationTitleTest.h"
 
-#include "Application.h"
+#include "ui/qt/Application.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "DialogPlacementTest.h"
+#include "tests/ui_qt/DialogPlacementTest.h"
 
-#include "DialogPlacement.h"
+#include "ui/qt/DialogPlacement.h"
 
 #include <QTest>
 

@@ -1,12 +1,12 @@
-#include "ErrorDisplayTest.h"
+#include "tests/ui_qt/ErrorDisplayTest.h"
 
-#include "ConvertErrors.h"
-#include "ErrorDisplay.h"
-#include "Form1FrontEnd.h"
-#include "Messages.h"
-#include "ModalAnswerer.h"
-#include "SharedTexts.h"
-#include "Unit1.h"
+#include "core/ConvertErrors.h"
+#include "core/Messages.h"
+#include "tests/ui_qt/ModalAnswerer.h"
+#include "ui/Form1FrontEnd.h"
+#include "ui/SharedTexts.h"
+#include "ui/qt/ErrorDisplay.h"
+#include "ui/qt/Unit1.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -4,11 +4,11 @@
 // line kept in view and the pause holding no input. The command's own steps are tested
 // once, in tests/ui_shared.
 
-#include "Form1FrontEndTest.h"
+#include "tests/ui_qt/Form1FrontEndTest.h"
 
-#include "Form1FrontEnd.h"
-#include "ModalAnswerer.h"
-#include "WindowTexts.h"
+#include "tests/ui_qt/ModalAnswerer.h"
+#include "ui/Form1FrontEnd.h"
+#include "ui/qt/WindowTexts.h"
 
 #include <QApplication>
 #include <QCheckBox>

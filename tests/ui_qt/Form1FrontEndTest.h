@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WindowTest.h"
+#include "tests/ui_qt/WindowTest.h"
 
 #include <QTemporaryDir>
 

@@ -1,7 +1,7 @@
-#include "MainWindowTest.h"
+#include "tests/ui_qt/MainWindowTest.h"
 
-#include "ModalAnswerer.h"
-#include "Unit1.h"
+#include "tests/ui_qt/ModalAnswerer.h"
+#include "ui/qt/Unit1.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "ModalAnswerer.h"
+#include "tests/ui_qt/ModalAnswerer.h"
 
 #include <QApplication>
 #include <QDialog>

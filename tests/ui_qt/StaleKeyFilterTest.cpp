@@ -1,9 +1,9 @@
 // The stale-key filter's rule, on a line edit in a dialog: each row is a run of key
 // events, some before the dialog is on the screen, and the text they leave typed.
 
-#include "StaleKeyFilterTest.h"
+#include "tests/ui_qt/StaleKeyFilterTest.h"
 
-#include "StaleKeyFilter.h"
+#include "ui/qt/StaleKeyFilter.h"
 
 #include <QApplication>
 #include <QDialog>

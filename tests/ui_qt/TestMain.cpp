@@ -2,8 +2,8 @@
 // error display, title and translations are the real ones.
 //   octets_ui_qt_tests [TSuite [QtTest arguments...]]
 
-#include "Application.h"
-#include "WindowSuites.h"
+#include "tests/ui_qt/WindowSuites.h"
+#include "ui/qt/Application.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "WindowTest.h"
+#include "tests/ui_qt/WindowTest.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 // The conversion command's steps, driven in-process through a front end that records
 // every operation the command asks of it, on real files.
 
-#include "ConversionCommand.h"
-#include "SharedTexts.h"
-#include "TableRows.h"
-#include "TempFolder.h"
+#include "ui/ConversionCommand.h"
+#include "tests/support/TableRows.h"
+#include "tests/support/TempFolder.h"
+#include "ui/SharedTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The text every error display shows for a failure, also when no memory is left to make it.
 
-#include "FailureText.h"
-#include "SharedTexts.h"
-#include "TableRows.h"
+#include "ui/FailureText.h"
+#include "tests/support/TableRows.h"
+#include "ui/SharedTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The texts both front ends show: the error box's text, the application title and
 // Memo1's lines.
 
-#include "SharedTexts.h"
-#include "ConvertErrors.h"
-#include "TableRows.h"
+#include "ui/SharedTexts.h"
+#include "core/ConvertErrors.h"
+#include "tests/support/TableRows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // A window kept whole inside its monitor's work area: moved first, shrunk only where
 // moving cannot be enough.
 
-#include "WorkAreaFit.h"
-#include "TableRows.h"
+#include "ui/WorkAreaFit.h"
+#include "tests/support/TableRows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The application's title, made from the program's name in the system's case rules.
 
-#include "Application.h"
-#include "TableRows.h"
+#include "tests/support/TableRows.h"
+#include "ui/windows/Application.h"
 
 #include <gtest/gtest.h>
 

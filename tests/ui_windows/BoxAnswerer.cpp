@@ -1,4 +1,4 @@
-#include "BoxAnswerer.h"
+#include "tests/ui_windows/BoxAnswerer.h"
 
 #include <chrono>
 #include <vector>

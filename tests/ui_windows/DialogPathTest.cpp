@@ -1,9 +1,9 @@
 // The path the file dialog makes of what is typed into it, the longest it takes, and
 // what it says of a longer one.
 
-#include "DialogPathLimit.h"
-#include "TableRows.h"
-#include "WindowTexts.h"
+#include "tests/support/TableRows.h"
+#include "ui/windows/DialogPathLimit.h"
+#include "ui/windows/WindowTexts.h"
 
 #include <gtest/gtest.h>
 

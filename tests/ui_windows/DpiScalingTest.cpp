@@ -1,9 +1,9 @@
 // The scaling of the design's pixels to the screen's resolution, and where the scaled
 // window stands in the work area.
 
-#include "DpiScaling.h"
-#include "RectMatching.h"
-#include "TableRows.h"
+#include "ui/windows/DpiScaling.h"
+#include "tests/support/TableRows.h"
+#include "tests/ui_windows/RectMatching.h"
 
 #include <gtest/gtest.h>
 

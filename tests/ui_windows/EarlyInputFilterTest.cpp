@@ -1,8 +1,8 @@
 // Which input a dialog just come on screen drops: what went down before it was there,
 // handed over late or held since, and nothing the user gives once it is shown.
 
-#include "EarlyInputFilter.h"
-#include "TableRows.h"
+#include "ui/windows/EarlyInputFilter.h"
+#include "tests/support/TableRows.h"
 
 #include <gtest/gtest.h>
 

@@ -2,16 +2,16 @@
 // whole inside the work area of its monitor, its text wrapped within it and left exactly
 // as the message is; and a failure that leaves an event handler, shown in it.
 
-#include "BoxAnswerer.h"
-#include "ConvertErrors.h"
-#include "FailureText.h"
-#include "Form1Fixture.h"
-#include "Messages.h"
-#include "RectMatching.h"
-#include "SharedTexts.h"
-#include "TableRows.h"
-#include "Unit1Ids.h"
-#include "WideText.h"
+#include "core/ConvertErrors.h"
+#include "core/Messages.h"
+#include "tests/support/TableRows.h"
+#include "tests/ui_windows/BoxAnswerer.h"
+#include "tests/ui_windows/Form1Fixture.h"
+#include "tests/ui_windows/RectMatching.h"
+#include "ui/FailureText.h"
+#include "ui/SharedTexts.h"
+#include "ui/windows/Unit1Ids.h"
+#include "ui/windows/WideText.h"
 
 #include <gtest/gtest.h>
 

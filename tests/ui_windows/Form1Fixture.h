@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Application.h"
-#include "Form1FrontEnd.h"
-#include "Unit1.h"
+#include "ui/Form1FrontEnd.h"
+#include "ui/windows/Application.h"
+#include "ui/windows/Unit1.h"
 
 #include <gtest/gtest.h>
 

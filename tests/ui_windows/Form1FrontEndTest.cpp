@@ -2,9 +2,9 @@
 // Memo1's listing and its clearing, and the pause, which drops what the user gives
 // meanwhile and keeps the window drawn.
 
-#include "Form1Fixture.h"
-#include "TableRows.h"
-#include "Unit1Ids.h"
+#include "tests/support/TableRows.h"
+#include "tests/ui_windows/Form1Fixture.h"
+#include "ui/windows/Unit1Ids.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The reader of window descriptions, on extended dialog templates laid out byte by byte
 // as the resource compiler lays them out, and on the one compiled into the program.
 
-#include "FormDescription.h"
-#include "TableRows.h"
-#include "Unit1Ids.h"
-#include "WindowTexts.h"
+#include "ui/windows/FormDescription.h"
+#include "tests/support/TableRows.h"
+#include "ui/windows/Unit1Ids.h"
+#include "ui/windows/WindowTexts.h"
 
 #include <gtest/gtest.h>
 

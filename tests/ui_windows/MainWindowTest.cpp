@@ -2,11 +2,11 @@
 // font and colours, the memos' length, the names screen readers get, the task-bar
 // window that owns it, and where it stands.
 
-#include "DpiScaling.h"
-#include "Form1Fixture.h"
-#include "RectMatching.h"
-#include "TableRows.h"
-#include "Unit1Ids.h"
+#include "tests/support/TableRows.h"
+#include "tests/ui_windows/Form1Fixture.h"
+#include "tests/ui_windows/RectMatching.h"
+#include "ui/windows/DpiScaling.h"
+#include "ui/windows/Unit1Ids.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "Application.h"
+#include "ui/qt/Application.h"
 
-#include "ApplicationIcon.h"
-#include "ErrorDisplay.h"
-#include "SharedTexts.h"
+#include "ui/SharedTexts.h"
+#include "ui/qt/ApplicationIcon.h"
+#include "ui/qt/ErrorDisplay.h"
 
 #include <QLibraryInfo>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "BlockingPause.h"
+#include "ui/qt/BlockingPause.h"
 
 #include <QBackingStore>
 #include <QWidget>

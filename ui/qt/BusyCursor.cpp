@@ -1,4 +1,4 @@
-#include "BusyCursor.h"
+#include "ui/qt/BusyCursor.h"
 
 #include <QApplication>
 #include <QCursor>

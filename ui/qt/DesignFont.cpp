@@ -1,4 +1,4 @@
-#include "DesignFont.h"
+#include "ui/qt/DesignFont.h"
 
 #include <QFont>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "DialogPlacement.h"
+#include "ui/qt/DialogPlacement.h"
 
 QPoint DialogTopLeft(const QRect& screen, const QSize& dialogSize, const QSize& dialogFrame,
                      const QSize& windowDecoration)

@@ -1,9 +1,9 @@
-#include "ErrorDisplay.h"
+#include "ui/qt/ErrorDisplay.h"
 
-#include "FailureText.h"
-#include "LetGoOfInput.h"
-#include "WindowTexts.h"
-#include "WrappableText.h"
+#include "ui/FailureText.h"
+#include "ui/qt/LetGoOfInput.h"
+#include "ui/qt/WindowTexts.h"
+#include "ui/qt/WrappableText.h"
 
 #include <QApplication>
 #include <QGridLayout>

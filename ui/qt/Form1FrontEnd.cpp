@@ -1,10 +1,10 @@
-#include "Form1FrontEnd.h"
+#include "ui/Form1FrontEnd.h"
 
-#include "BlockingPause.h"
-#include "BusyCursor.h"
-#include "ErrorDisplay.h"
-#include "LetGoOfInput.h"
-#include "Unit1.h"
+#include "ui/qt/BlockingPause.h"
+#include "ui/qt/BusyCursor.h"
+#include "ui/qt/ErrorDisplay.h"
+#include "ui/qt/LetGoOfInput.h"
+#include "ui/qt/Unit1.h"
 
 #include <QCoreApplication>
 #include <QFile>

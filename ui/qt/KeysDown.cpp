@@ -1,4 +1,4 @@
-#include "KeysDown.h"
+#include "ui/qt/KeysDown.h"
 
 #include <QGuiApplication>
 

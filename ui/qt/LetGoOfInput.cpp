@@ -1,4 +1,4 @@
-#include "LetGoOfInput.h"
+#include "ui/qt/LetGoOfInput.h"
 
 #include <QApplication>
 #include <QWidget>

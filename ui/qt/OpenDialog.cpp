@@ -1,9 +1,9 @@
-#include "OpenDialog.h"
+#include "ui/qt/OpenDialog.h"
 
-#include "DialogPlacement.h"
-#include "LetGoOfInput.h"
-#include "StaleKeyFilter.h"
-#include "WindowTexts.h"
+#include "ui/qt/DialogPlacement.h"
+#include "ui/qt/LetGoOfInput.h"
+#include "ui/qt/StaleKeyFilter.h"
+#include "ui/qt/WindowTexts.h"
 
 #include <QApplication>
 #include <QCheckBox>

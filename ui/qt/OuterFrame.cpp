@@ -1,6 +1,6 @@
-#include "OuterFrame.h"
+#include "ui/qt/OuterFrame.h"
 
-#include "WorkAreaFit.h"
+#include "ui/WorkAreaFit.h"
 
 #include <QEvent>
 #include <QGuiApplication>

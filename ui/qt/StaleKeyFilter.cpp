@@ -1,6 +1,6 @@
-#include "StaleKeyFilter.h"
+#include "ui/qt/StaleKeyFilter.h"
 
-#include "KeysDown.h"
+#include "ui/qt/KeysDown.h"
 
 #include <QApplication>
 #include <QKeyEvent>

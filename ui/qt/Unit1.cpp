@@ -1,11 +1,11 @@
-#include "Unit1.h"
+#include "ui/qt/Unit1.h"
 
-#include "BusyCursor.h"
-#include "ConversionCommand.h"
-#include "DesignFont.h"
-#include "Form1FrontEnd.h"
-#include "OuterFrame.h"
-#include "WindowTexts.h"
+#include "ui/ConversionCommand.h"
+#include "ui/Form1FrontEnd.h"
+#include "ui/qt/BusyCursor.h"
+#include "ui/qt/DesignFont.h"
+#include "ui/qt/OuterFrame.h"
+#include "ui/qt/WindowTexts.h"
 #include "ui_Unit1.h"
 
 TForm1::TForm1(QWidget* parent)

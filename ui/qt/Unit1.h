@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OpenDialog.h"
+#include "ui/qt/OpenDialog.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

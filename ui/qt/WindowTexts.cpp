@@ -1,4 +1,4 @@
-#include "WindowTexts.h"
+#include "ui/qt/WindowTexts.h"
 
 #include <QLocale>
 

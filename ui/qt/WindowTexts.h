@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SharedTexts.h"
+#include "ui/SharedTexts.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "WrappableText.h"
+#include "ui/qt/WrappableText.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,5 +1,5 @@
-#include "Application.h"
-#include "Unit1.h"
+#include "ui/qt/Application.h"
+#include "ui/qt/Unit1.h"
 
 int main(int argc, char* argv[])
 {

@@ -1,4 +1,4 @@
-#include "AccessibleName.h"
+#include "ui/windows/AccessibleName.h"
 
 #include <commctrl.h>
 #include <oleacc.h>

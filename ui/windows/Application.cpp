@@ -1,8 +1,8 @@
-#include "Application.h"
+#include "ui/windows/Application.h"
 
-#include "ErrorDisplay.h"
-#include "SharedTexts.h"
-#include "Unit1.h"
+#include "ui/SharedTexts.h"
+#include "ui/windows/ErrorDisplay.h"
+#include "ui/windows/Unit1.h"
 
 #include <objbase.h>
 

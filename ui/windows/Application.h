@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ApplicationWindow.h"
-#include "Form.h"
+#include "ui/windows/ApplicationWindow.h"
+#include "ui/windows/Form.h"
 
 #include <windows.h>
 

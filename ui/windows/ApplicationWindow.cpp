@@ -1,4 +1,4 @@
-#include "ApplicationWindow.h"
+#include "ui/windows/ApplicationWindow.h"
 
 namespace {
 

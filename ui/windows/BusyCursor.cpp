@@ -1,4 +1,4 @@
-#include "BusyCursor.h"
+#include "ui/windows/BusyCursor.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "DialogInputGuard.h"
+#include "ui/windows/DialogInputGuard.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EarlyInputFilter.h"
+#include "ui/windows/EarlyInputFilter.h"
 
 #include <windows.h>
 

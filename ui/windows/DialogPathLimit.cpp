@@ -1,8 +1,8 @@
-#include "DialogPathLimit.h"
+#include "ui/windows/DialogPathLimit.h"
 
-#include "MessageBoxInWorkArea.h"
-#include "WideText.h"
-#include "WindowTexts.h"
+#include "ui/windows/MessageBoxInWorkArea.h"
+#include "ui/windows/WideText.h"
+#include "ui/windows/WindowTexts.h"
 
 #include <commctrl.h>
 #include <commdlg.h>

@@ -1,4 +1,4 @@
-#include "DiscardInput.h"
+#include "ui/windows/DiscardInput.h"
 
 #include <windows.h>
 

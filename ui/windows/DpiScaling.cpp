@@ -1,6 +1,6 @@
-#include "DpiScaling.h"
+#include "ui/windows/DpiScaling.h"
 
-#include "WorkAreaFit.h"
+#include "ui/WorkAreaFit.h"
 
 int StartingDpi()
 {

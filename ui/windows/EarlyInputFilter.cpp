@@ -1,4 +1,4 @@
-#include "EarlyInputFilter.h"
+#include "ui/windows/EarlyInputFilter.h"
 
 namespace {
 

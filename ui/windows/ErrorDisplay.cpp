@@ -1,8 +1,8 @@
-#include "ErrorDisplay.h"
+#include "ui/windows/ErrorDisplay.h"
 
-#include "FailureText.h"
-#include "MessageBoxInWorkArea.h"
-#include "WideText.h"
+#include "ui/FailureText.h"
+#include "ui/windows/MessageBoxInWorkArea.h"
+#include "ui/windows/WideText.h"
 
 namespace {
 

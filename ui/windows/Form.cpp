@@ -1,9 +1,9 @@
-#include "Form.h"
+#include "ui/windows/Form.h"
 
-#include "DpiScaling.h"
-#include "ErrorDisplay.h"
-#include "FormDescription.h"
-#include "WindowTexts.h"
+#include "ui/windows/DpiScaling.h"
+#include "ui/windows/ErrorDisplay.h"
+#include "ui/windows/FormDescription.h"
+#include "ui/windows/WindowTexts.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,9 +1,9 @@
-#include "Form1FrontEnd.h"
+#include "ui/Form1FrontEnd.h"
 
-#include "BusyCursor.h"
-#include "DiscardInput.h"
-#include "Unit1.h"
-#include "WideText.h"
+#include "ui/windows/BusyCursor.h"
+#include "ui/windows/DiscardInput.h"
+#include "ui/windows/Unit1.h"
+#include "ui/windows/WideText.h"
 
 #include <chrono>
 

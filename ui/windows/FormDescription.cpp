@@ -1,6 +1,6 @@
-#include "FormDescription.h"
+#include "ui/windows/FormDescription.h"
 
-#include "WindowTexts.h"
+#include "ui/windows/WindowTexts.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "MessageBoxInWorkArea.h"
+#include "ui/windows/MessageBoxInWorkArea.h"
 
 #include <commctrl.h>
 

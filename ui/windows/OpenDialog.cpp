@@ -1,8 +1,8 @@
-#include "OpenDialog.h"
+#include "ui/windows/OpenDialog.h"
 
-#include "DialogInputGuard.h"
-#include "DialogPathLimit.h"
-#include "WindowTexts.h"
+#include "ui/windows/DialogInputGuard.h"
+#include "ui/windows/DialogPathLimit.h"
+#include "ui/windows/WindowTexts.h"
 
 #include <commdlg.h>
 

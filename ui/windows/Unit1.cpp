@@ -1,12 +1,12 @@
-#include "Unit1.h"
+#include "ui/windows/Unit1.h"
 
-#include "AccessibleName.h"
-#include "BusyCursor.h"
-#include "ConversionCommand.h"
-#include "Form1FrontEnd.h"
-#include "SharedTexts.h"
-#include "Unit1Ids.h"
-#include "WideText.h"
+#include "ui/ConversionCommand.h"
+#include "ui/Form1FrontEnd.h"
+#include "ui/SharedTexts.h"
+#include "ui/windows/AccessibleName.h"
+#include "ui/windows/BusyCursor.h"
+#include "ui/windows/Unit1Ids.h"
+#include "ui/windows/WideText.h"
 
 TForm1::TForm1(const TFormOwner& owner)
     : TForm(owner, L"TFORM1")

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Form.h"
-#include "OpenDialog.h"
+#include "ui/windows/Form.h"
+#include "ui/windows/OpenDialog.h"
 
 // The main window, built from its description TFORM1 (Unit1.rc). Its button converts a
 // value list into a byte image, listing the values in Memo1.

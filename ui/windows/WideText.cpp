@@ -1,4 +1,4 @@
-#include "WideText.h"
+#include "ui/windows/WideText.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "Application.h"
+#include "ui/windows/Application.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
-#include "ByteImage.h"
-#include "ImageTestFiles.h"
-#include "TableRows.h"
-#include "TestFiles.h"
+#include "core/ByteImage.h"
+#include "tests/core/ImageTestFiles.h"
+#include "tests/core/TestFiles.h"
+#include "tests/support/TableRows.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "ByteImage.h"
-#include "ConvertErrors.h"
-#include "ImageTestFiles.h"
-#include "SystemErrorText.h"
-#include "TableRows.h"
-#include "TestFiles.h"
-#include "ValueList.h"
+#include "core/ByteImage.h"
+#include "core/ConvertErrors.h"
+#include "core/ValueList.h"
+#include "core/posix/SystemErrorText.h"
+#include "tests/core/ImageTestFiles.h"
+#include "tests/core/TestFiles.h"
+#include "tests/support/TableRows.h"
 
 #include <cerrno>
 #include <fcntl.h>

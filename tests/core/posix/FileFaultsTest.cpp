@@ -1,11 +1,11 @@
-#include "ByteImage.h"
-#include "ConvertErrors.h"
-#include "ImageTestFiles.h"
-#include "OldContentCopy.h"
-#include "SystemCallFaults.h"
-#include "TableRows.h"
-#include "TestDescriptor.h"
-#include "TestFiles.h"
+#include "core/ByteImage.h"
+#include "core/ConvertErrors.h"
+#include "core/posix/OldContentCopy.h"
+#include "tests/core/ImageTestFiles.h"
+#include "tests/core/TestFiles.h"
+#include "tests/core/posix/SystemCallFaults.h"
+#include "tests/core/posix/TestDescriptor.h"
+#include "tests/support/TableRows.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "ByteImage.h"
-#include "ConvertErrors.h"
-#include "ImageTestFiles.h"
-#include "TableRows.h"
-#include "TestFiles.h"
+#include "core/ByteImage.h"
+#include "core/ConvertErrors.h"
+#include "tests/core/ImageTestFiles.h"
+#include "tests/core/TestFiles.h"
+#include "tests/support/TableRows.h"
 
 #include <acl/libacl.h>
 #include <fcntl.h>

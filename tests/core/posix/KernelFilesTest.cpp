@@ -1,6 +1,6 @@
-#include "ImageTestFiles.h"
-#include "TableRows.h"
-#include "TestFiles.h"
+#include "tests/core/ImageTestFiles.h"
+#include "tests/core/TestFiles.h"
+#include "tests/support/TableRows.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>

@@ -1,9 +1,9 @@
-#include "ConvertErrors.h"
-#include "StandardStreams.h"
-#include "SystemCallFaults.h"
-#include "TableRows.h"
-#include "TestFiles.h"
-#include "ValueList.h"
+#include "core/ConvertErrors.h"
+#include "core/StandardStreams.h"
+#include "core/ValueList.h"
+#include "tests/core/TestFiles.h"
+#include "tests/core/posix/SystemCallFaults.h"
+#include "tests/support/TableRows.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "ByteImage.h"
-#include "ConvertErrors.h"
-#include "ImageTestFiles.h"
-#include "TableRows.h"
-#include "TestDescriptor.h"
-#include "TestFiles.h"
+#include "core/ByteImage.h"
+#include "core/ConvertErrors.h"
+#include "tests/core/ImageTestFiles.h"
+#include "tests/core/TestFiles.h"
+#include "tests/core/posix/TestDescriptor.h"
+#include "tests/support/TableRows.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

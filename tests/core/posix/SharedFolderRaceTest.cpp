@@ -1,7 +1,7 @@
-#include "ByteImage.h"
-#include "ConvertErrors.h"
-#include "TableRows.h"
-#include "TestFiles.h"
+#include "core/ByteImage.h"
+#include "core/ConvertErrors.h"
+#include "tests/core/TestFiles.h"
+#include "tests/support/TableRows.h"
 
 #include <fcntl.h>
 #include <grp.h>

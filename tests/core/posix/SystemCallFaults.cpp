@@ -1,4 +1,4 @@
-#include "SystemCallFaults.h"
+#include "tests/core/posix/SystemCallFaults.h"
 
 #include <csignal>
 #include <fcntl.h>

@@ -2,17 +2,17 @@
 // device names) and changes nothing, what is written and how (links, NUL, attributes
 // kept), and a nearly full disk, which leaves the old content whole.
 
-#include "ByteImage.h"
-#include "ConvertErrors.h"
-#include "FileHandle.h"
-#include "ListTestFiles.h"
-#include "LongPath.h"
-#include "OldContentCopy.h"
-#include "TableRows.h"
-#include "TestFiles.h"
-#include "ValueList.h"
-#include "WindowsErrorText.h"
-#include "WindowsTestFiles.h"
+#include "core/ByteImage.h"
+#include "core/ConvertErrors.h"
+#include "core/ValueList.h"
+#include "core/windows/FileHandle.h"
+#include "core/windows/LongPath.h"
+#include "core/windows/OldContentCopy.h"
+#include "core/windows/WindowsErrorText.h"
+#include "tests/core/ListTestFiles.h"
+#include "tests/core/TestFiles.h"
+#include "tests/core/windows/WindowsTestFiles.h"
+#include "tests/support/TableRows.h"
 
 #include <aclapi.h>
 #include <gtest/gtest.h>

@@ -1,17 +1,17 @@
 // Writing in place on Windows: writers of one file take turns, and the copy of the old
 // content is private to its user.
 
-#include "OldContentCopy.h"
-#include "ByteImage.h"
-#include "ConvertErrors.h"
-#include "FileHandle.h"
-#include "ListTestFiles.h"
-#include "LongPath.h"
-#include "TableRows.h"
-#include "TestFiles.h"
-#include "ValueList.h"
-#include "WindowsErrorText.h"
-#include "WindowsTestFiles.h"
+#include "core/windows/OldContentCopy.h"
+#include "core/ByteImage.h"
+#include "core/ConvertErrors.h"
+#include "core/ValueList.h"
+#include "core/windows/FileHandle.h"
+#include "core/windows/LongPath.h"
+#include "core/windows/WindowsErrorText.h"
+#include "tests/core/ListTestFiles.h"
+#include "tests/core/TestFiles.h"
+#include "tests/core/windows/WindowsTestFiles.h"
+#include "tests/support/TableRows.h"
 
 #include <aclapi.h>
 #include <gtest/gtest.h>

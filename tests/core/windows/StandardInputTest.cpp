@@ -1,13 +1,13 @@
 // Standard input on Windows as other programs hand it over: a message-mode pipe, whose
 // long messages come in pieces, and a handle open for writing only.
 
-#include "ConvertErrors.h"
-#include "FileHandle.h"
-#include "StandardStreams.h"
-#include "TableRows.h"
-#include "TestFiles.h"
-#include "ValueList.h"
-#include "WindowsTestFiles.h"
+#include "core/ConvertErrors.h"
+#include "core/StandardStreams.h"
+#include "core/ValueList.h"
+#include "core/windows/FileHandle.h"
+#include "tests/core/TestFiles.h"
+#include "tests/core/windows/WindowsTestFiles.h"
+#include "tests/support/TableRows.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FileHandle.h"
-#include "ImageTestFiles.h"
-#include "TestFiles.h"
+#include "core/windows/FileHandle.h"
+#include "tests/core/ImageTestFiles.h"
+#include "tests/core/TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -1,7 +1,7 @@
 // Both Windows programs carry the version resource that Explorer's Properties, Details
 // show: read here as Explorer reads it, through GetFileVersionInfoW.
 
-#include "TableRows.h"
+#include "tests/support/TableRows.h"
 
 #include <windows.h>
 
