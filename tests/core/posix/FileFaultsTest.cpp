@@ -792,6 +792,27 @@ int ExitStatusOf(pid_t child)
     return ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Lets a writer held by the seams go when the test ends, however it ends, so that it
+// never outlives the test.
+struct TLetGo {
+    fs::path go;
+    ~TLetGo() { ::close(::open(go.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600)); }
+};
+
+// Waits for the writer in `child` to be held at `held`: false when it ended first, as
+// it does where no seccomp filter can be set.
+bool HeldInTime(pid_t child, const fs::path& held)
+{
+    while (!fs::exists(held)) {
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG) == child) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 // A signal that comes while a file is written in place, at a moment a seam holds the
 // writer: held back until the copy of the old content is gone, then it ends the
 // writer. Where the file system has no unnamed files, the copy has a hidden name from
@@ -828,16 +849,9 @@ TEST_P(TSignalMidWriteInPlace, EndsTheWriterOnceTheCopyIsGone)
         return WriteOrSay(path, {4, 5});
     });
     ASSERT_GT(child, 0);
-    struct TLetGo {
-        std::string go;
-        ~TLetGo() { ::close(::open(go.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600)); }
-    } letGo{go};
-    while (!fs::exists(held)) {
-        int status = 0;
-        if (::waitpid(child, &status, WNOHANG) == child) {
-            GTEST_SKIP() << "no seccomp filter here";
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const TLetGo letGo{go};
+    if (!HeldInTime(child, held)) {
+        GTEST_SKIP() << "no seccomp filter here";
     }
     ::kill(child, SIGTERM);
     ::close(::open(go.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
@@ -931,17 +945,9 @@ TEST(WritingImageSafely, FailingWriterDoesNotUndoAnotherOnesSuccess)
         return WriteOrSay(path, {4, 5});
     });
     ASSERT_GT(first, 0);
-    // Lets the first writer go in any case, so that it never outlives the test.
-    struct TLetGo {
-        std::string go;
-        ~TLetGo() { ::close(::open(go.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600)); }
-    } letGo{go};
-    while (!fs::exists(held)) {
-        int status = 0;
-        if (::waitpid(first, &status, WNOHANG) == first) {
-            GTEST_SKIP() << "no seccomp filter here";
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const TLetGo letGo{go};
+    if (!HeldInTime(first, held)) {
+        GTEST_SKIP() << "no seccomp filter here";
     }
     // The first writer has its copy and is about to write: the second one starts now.
     const pid_t second = StartInChild([&] { return WriteOrSay(path, {42, 42, 42}); });
