@@ -129,6 +129,9 @@ struct TOtherUsersFile {
     uid_t owner;
 };
 
+// A user other than the writer (nobody) and root, as Debian has it: daemon.
+constexpr uid_t DaemonId = 1;
+
 class TWrittenByNobody : public testing::TestWithParam<TOtherUsersFile> { };
 
 TEST_P(TWrittenByNobody, KeepsOwnerAndRights)
@@ -160,6 +163,19 @@ const TOtherUsersFile OtherUsersFiles[] = {
              return path;
          },
          0666, 0},
+        // A sticky folder that only its group may write is no shared one: a file of
+        // another member, which the writer may write, is written, not taken for planted.
+        {"OtherMembersFileInGroupStickyFolder",
+         [](const TTempFolder& f) {
+             fs::create_directory(f / "group");
+             EXPECT_EQ(::chown((f / "group").c_str(), 0, NobodyId), 0);
+             fs::permissions(f / "group", fs::perms(01770));
+             const auto path = f / "group/image.bin";
+             WriteFileBytes(path, BytesOf("old"));
+             EXPECT_EQ(::chown(path.c_str(), DaemonId, NobodyId), 0);
+             return path;
+         },
+         0666, DaemonId},
         // Writing clears the set-user-ID bit of a file; its owner's replacement keeps it.
         {"OwnSetUserIdFileInOwnFolder",
          [](const TTempFolder& f) {
