@@ -272,12 +272,6 @@ class TXSession:
         return [int(fields[name]) for name in ("Absolute upper-left X", "Absolute upper-left Y",
                                                "Width", "Height")]
 
-    def close_with_alt_f4(self, window, process, what="the program", seconds=5):
-        """Closes `window` with Alt+F4 as a user would; `process` must end at once, with
-        exit code 0."""
-        self.xdotool("windowactivate", "--sync", window)
-        self.end_with_alt_f4(process, what, seconds)
-
     def end_with_alt_f4(self, process, what="the program", seconds=5):
         """Presses Alt+F4 in the active window and waits for `process` to end with exit
         code 0."""

@@ -31,7 +31,7 @@ def main():
             check(f"Icon ({size} x {size})" in icons,
                   f"the window's icon has no {size} x {size} picture: {', '.join(icons)}")
 
-        session.close_with_alt_f4(window, app)
+        session.end_with_alt_f4(app)
         print(f"window at {expected}, closed with Alt+F4, exit code 0")
     return 0
 
