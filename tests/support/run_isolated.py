@@ -9,7 +9,8 @@ leaving nothing behind:
 - COMMAND runs in a network and a mount namespace of its own, where /tmp/.X11-unix is a
   folder of the scratch folder (see enter_own_namespaces): the X servers it starts and
   those of every other test or desktop on the machine cannot see, take or remove each
-  other's displays.
+  other's displays. The folder where X servers write the keymaps they compile is the
+  test's own too.
 - Each NAME=VALUE of --env is the test's own setting, given after the clean-up above.
 - FOLDER is emptied and handed to the test as OCTETS_TEST_OUTPUT, for what it keeps
   when it fails (screenshots, window lists).
@@ -42,6 +43,8 @@ MS_REC = 0x4000
 MS_PRIVATE = 0x40000
 SIOCSIFFLAGS = 0x8914
 IFF_UP = 0x1
+# Where Debian's X servers write the keymaps they compile.
+XKM_FOLDER = "/var/lib/xkb"
 
 # What a desktop session hands its programs, and Wine's own settings: the test brings
 # its own or goes without.
@@ -124,7 +127,7 @@ def stop_everything_left():
     reap()
 
 
-def enter_own_namespaces(x11_sockets):
+def enter_own_namespaces(x11_sockets, keymaps):
     """Runs in the test's process before COMMAND starts. An X server listens on
     /tmp/.X11-unix/X<n> and on the abstract socket of the same name, which belongs to the
     network namespace; both are made the test's own. Elsewhere an X server that ends
@@ -149,6 +152,14 @@ def enter_own_namespaces(x11_sockets):
     os.makedirs("/tmp/.X11-unix", mode=0o1777, exist_ok=True)
     if libc.mount(x11_sockets.encode(), b"/tmp/.X11-unix", None, MS_BIND, None) != 0:
         raise OSError(ctypes.get_errno(), "mount --bind /tmp/.X11-unix")
+    # An X server compiles its keymap into XKM_FOLDER/server-<display>.xkm, reads it
+    # back and removes it. Every test's first server takes display 0, so servers starting
+    # side by side wrote, read and removed one another's file, and about one in ten failed
+    # with "Failed to compile keymap" (the test support.x_sessions_side_by_side). Xvfb
+    # writes a folder the test owns, outside root too.
+    os.makedirs(XKM_FOLDER, exist_ok=True)
+    if libc.mount(keymaps.encode(), XKM_FOLDER.encode(), None, MS_BIND, None) != 0:
+        raise OSError(ctypes.get_errno(), f"mount --bind {XKM_FOLDER}")
     # A new network namespace starts with its loopback down.
     with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as any_socket:
         fcntl.ioctl(any_socket, SIOCSIFFLAGS, struct.pack("16sH22x", b"lo", IFF_UP))
@@ -202,6 +213,8 @@ def main():
     x11_sockets = os.path.join(scratch, "x11-unix")
     os.mkdir(x11_sockets)
     os.chmod(x11_sockets, 0o1777)
+    keymaps = os.path.join(scratch, "xkb")
+    os.mkdir(keymaps)
     test = None
     try:
         try:
@@ -209,7 +222,7 @@ def main():
                                     env=isolated_environment(scratch, arguments.output,
                                                              arguments.env),
                                     stdin=subprocess.DEVNULL,
-                                    preexec_fn=lambda: enter_own_namespaces(x11_sockets))
+                                    preexec_fn=lambda: enter_own_namespaces(x11_sockets, keymaps))
         except subprocess.SubprocessError:
             print("run_isolated: the test cannot have network and mount namespaces of its own: "
                   "run it as root, or where user namespaces are allowed", file=sys.stderr)
