@@ -213,9 +213,13 @@ stage_windows32() {
     windows32_write_tools "$work/bin" "$root" "$PWD"
     local version
     version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' build-windows/CMakeCache.txt)
-    # Each part in a copy of the prefix that the set-up booted.
-    cp -a "$root/root/prefix" "$work/convert-prefix"
-    cp -a "$root/root/prefix" "$work/window-prefix"
+    # Each part in a copy of the prefix that the set-up booted, marked as whole: the
+    # tests make anew a prefix without the mark (tests/support/wine_environment.py).
+    local copy
+    for copy in convert-prefix window-prefix; do
+        cp -a "$root/root/prefix" "$work/$copy"
+        : >"$work/$copy/octets-prefix-made"
+    done
 
     # Each part runs sealed off as every test that starts real programs does
     # (tests/support/run_isolated.py), which stops whatever it leaves, Wine's daemons

@@ -46,6 +46,10 @@ def wine_environment(prefix):
 START_SECONDS = int(os.environ.get("OCTETS_WINE_START_SECONDS", "300"))
 
 
+# Written into a prefix once wineboot has made it whole.
+MADE_MARK = "octets-prefix-made"
+
+
 def wine_server(env):
     return os.path.join(os.path.dirname(env["WINELOADER"]), "wineserver")
 
@@ -62,9 +66,22 @@ def start_wine(env):
     to start a program (emulated, it takes minutes), they end meanwhile, and the test's
     first program would start them again with its own pipes, whose ends they would then
     keep open. So the keeper is asked to write a file, and waited for."""
+    prefix = env["WINEPREFIX"]
+    made_mark = os.path.join(prefix, MADE_MARK)
+    made = os.path.exists(made_mark)
+    if not made:
+        # A making cut short (a full disk, a test stopped) leaves a prefix that Wine takes
+        # for made and that never starts a program again: it is made anew.
+        shutil.rmtree(prefix, ignore_errors=True)
     _quietly([wine_server(env), "-p"], env, 60)
-    made = os.path.exists(os.path.join(env["WINEPREFIX"], "system.reg"))
-    _quietly([env["WINELOADER"], "wineboot", "-u" if made else "-i"], env, START_SECONDS)
+    booted = _quietly([env["WINELOADER"], "wineboot", "-u" if made else "-i"], env, START_SECONDS)
+    if not made:
+        if booted.returncode != 0:
+            shutil.rmtree(prefix, ignore_errors=True)
+            raise RuntimeError(f"Wine could not make the prefix {prefix} (wineboot -i ended "
+                               f"with {booted.returncode}; is the disk full?)")
+        with open(made_mark, "w"):
+            pass
     answer = os.path.join(env["WINEPREFIX"], "keeper-runs")
     if os.path.exists(answer):
         os.remove(answer)
