@@ -11,10 +11,11 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
-                                "ui_windows"))
-from form1 import BUTTON1, MEMO2, TForm1Driver  # noqa: E402
-from wine_session import TWineSession, wait_for  # noqa: E402
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+# Run by hand from anywhere: the tests' modules are the package `tests` at the root.
+sys.path.insert(0, ROOT)
+from tests.ui_windows.form1 import BUTTON1, MEMO2, TForm1Driver  # noqa: E402
+from tests.ui_windows.wine_session import TWineSession, wait_for  # noqa: E402
 
 
 def main():

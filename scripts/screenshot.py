@@ -11,8 +11,10 @@ import sys
 import time
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-sys.path.insert(0, os.path.join(ROOT, "tests", "ui_qt"))
-from qt_session import FILE_DIALOG, TQtSession, exit_code, form1_design, wait_for  # noqa: E402
+# Run by hand from anywhere: the tests' modules are the package `tests` at the root.
+sys.path.insert(0, ROOT)
+from tests.ui_qt.qt_session import (FILE_DIALOG, TQtSession, exit_code, form1_design,  # noqa: E402
+                                   wait_for)
 
 
 def main():

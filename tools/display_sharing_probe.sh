@@ -45,8 +45,7 @@ cat >"$work/test.py" <<'EOF'
 import os
 import sys
 
-sys.path.insert(0, "tests/support")
-from x_session import TXSession, exit_code, failure, wait_for
+from tests.support.x_session import TXSession, exit_code, failure, wait_for
 
 
 def main():

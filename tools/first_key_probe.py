@@ -16,9 +16,10 @@ import os
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
-                                "support"))
-from x_session import TXSession, wait_for  # noqa: E402
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+# Run by hand from anywhere: the tests' modules are the package `tests` at the root.
+sys.path.insert(0, ROOT)
+from tests.support.x_session import TXSession, wait_for  # noqa: E402
 
 
 class TWithoutFirstKey(TXSession):

@@ -12,9 +12,10 @@ import subprocess
 import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
-import form1_design  # noqa: E402
-from x_session import TXSession, check, exit_code  # noqa: E402
+# Run by hand from anywhere: the tests' modules are the package `tests` at the root.
+sys.path.insert(0, ROOT)
+from tests.support import form1_design  # noqa: E402
+from tests.support.x_session import TXSession, check, exit_code  # noqa: E402
 
 
 def main():

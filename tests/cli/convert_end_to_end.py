@@ -21,8 +21,7 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from wine_environment import start_wine, stop_wine, wine_environment  # noqa: E402
+from tests.support.wine_environment import start_wine, stop_wine, wine_environment
 
 # Every case of the table starts from this value list, unless it brings its own.
 LIST = b"10 20 30\n300 -1\r\n$ff\t$1FF\n"

@@ -19,8 +19,7 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from convert_end_to_end import PROGRAM_TIMEOUT, TRunner  # noqa: E402
+from tests.cli.convert_end_to_end import PROGRAM_TIMEOUT, TRunner
 
 WARNINGS = ["-Wall", "-Wextra", "-pedantic", "-Werror"]
 

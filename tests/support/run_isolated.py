@@ -11,6 +11,8 @@ leaving nothing behind:
   those of every other test or desktop on the machine cannot see, take or remove each
   other's displays. The folder where X servers write the keymaps they compile is the
   test's own too.
+- The project's root leads PYTHONPATH, so that the tests' Python modules import one
+  another as the package `tests` (`from tests.support.x_session import TXSession`).
 - Each NAME=VALUE of --env is the test's own setting, given after the clean-up above.
 - FOLDER is emptied and handed to the test as OCTETS_TEST_OUTPUT, for what it keeps
   when it fails (screenshots, window lists).
@@ -43,6 +45,7 @@ MS_REC = 0x4000
 MS_PRIVATE = 0x40000
 SIOCSIFFLAGS = 0x8914
 IFF_UP = 0x1
+PROJECT_ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # Where Debian's X servers write the keymaps they compile.
 XKM_FOLDER = "/var/lib/xkb"
 
@@ -182,6 +185,9 @@ def isolated_environment(scratch, output, settings):
         os.makedirs(folder, mode=0o700, exist_ok=True)
     environment.update(folders)
     environment["OCTETS_TEST_OUTPUT"] = output
+    # The tests' Python modules import one another as the package `tests`.
+    environment["PYTHONPATH"] = os.pathsep.join(
+        [PROJECT_ROOT, *filter(None, [environment.get("PYTHONPATH")])])
     for setting in settings:
         name, _, value = setting.partition("=")
         environment[name] = value

@@ -15,8 +15,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def one_session():
-    sys.path.insert(0, HERE)
-    from x_session import TXSession, exit_code
+    # Run inside the isolated test, which puts the package on the path.
+    from tests.support.x_session import TXSession, exit_code
 
     def main():
         with TXSession():

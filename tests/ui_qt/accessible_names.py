@@ -7,7 +7,7 @@ holds, the button with its caption.
 
 import sys
 
-from qt_session import TQtSession, check, exit_code
+from tests.ui_qt.qt_session import TQtSession, check, exit_code
 
 # Role and name of every component a reader can reach, in the window's order.
 EXPECTED = [

@@ -12,7 +12,8 @@ import os
 import subprocess
 import sys
 
-from qt_session import FILE_DIALOG, TQtSession, check, exit_code, form1_design, wait_for
+from tests.ui_qt.qt_session import (FILE_DIALOG, TQtSession, check, exit_code, form1_design,
+                                    wait_for)
 
 
 def content(path):

@@ -15,7 +15,7 @@ import os
 import sys
 import time
 
-from qt_session import TQtSession, check, exit_code, wait_for
+from tests.ui_qt.qt_session import TQtSession, check, exit_code, wait_for
 
 LIST = b"10 20 30\n"
 IMAGE = b"\x0a\x14\x1e"

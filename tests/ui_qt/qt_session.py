@@ -7,10 +7,9 @@ import os
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import form1_design  # noqa: E402
-from x_session import (TXSession, check, exit_code, type_and_read_back,  # noqa: E402, F401
-                       wait_for)
+from tests.support import form1_design
+from tests.support.x_session import (TXSession, check, exit_code, type_and_read_back,  # noqa: F401
+                                     wait_for)
 
 ACCESSIBLE_TREE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "accessible_tree.py")
 # Debian's own Python, which holds pyatspi, whatever else is on the PATH.

@@ -12,7 +12,7 @@ import os
 import subprocess
 import sys
 
-from qt_session import TQtSession, check, exit_code, form1_design, wait_for
+from tests.ui_qt.qt_session import TQtSession, check, exit_code, form1_design, wait_for
 
 SLOW_FILE_SYSTEM = os.path.join(os.path.dirname(os.path.abspath(__file__)), "slow_file_system.py")
 # The pointer's picture, as the X server shows it now (XFixes), with Debian's Python-Xlib.

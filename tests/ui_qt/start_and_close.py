@@ -9,7 +9,7 @@ would, and expects the program to end at once with exit code 0.
 import re
 import sys
 
-from qt_session import TQtSession, check, exit_code, form1_design, wait_for
+from tests.ui_qt.qt_session import TQtSession, check, exit_code, form1_design, wait_for
 
 
 def main():

@@ -13,7 +13,7 @@ import os
 import signal
 import sys
 
-from qt_session import TQtSession, check, exit_code, wait_for
+from tests.ui_qt.qt_session import TQtSession, check, exit_code, wait_for
 
 
 def digest(path):

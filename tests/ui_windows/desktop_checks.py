@@ -6,9 +6,9 @@ test or the session, and says what it saw when it fails.
 
 import os
 
-from form1 import (LAYOUT, MEMO2, NAME_FIELD, SCREEN, WS_HSCROLL, WS_VSCROLL,
-                   activate_form1, end_with_alt_f4)
-from wine_session import check, descendants, top_level, wait_for
+from tests.ui_windows.form1 import (LAYOUT, MEMO2, NAME_FIELD, SCREEN, WS_HSCROLL, WS_VSCROLL,
+                                    activate_form1, end_with_alt_f4)
+from tests.ui_windows.wine_session import check, descendants, top_level, wait_for
 
 LONGEST_DIALOG_PATH = 259
 

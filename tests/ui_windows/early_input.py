@@ -20,9 +20,11 @@ import tempfile
 import time
 from typing import NamedTuple
 
-from end_to_end import check_error_box, closing_line, content, convert, file_dialog_shown
-from form1 import BUTTON1, MEMO2, TForm1Driver
-from wine_session import TestFailure, TWineSession, check, exit_code, top_level, wait_for
+from tests.ui_windows.end_to_end import (check_error_box, closing_line, content, convert,
+                                         file_dialog_shown)
+from tests.ui_windows.form1 import BUTTON1, MEMO2, TForm1Driver
+from tests.ui_windows.wine_session import (TestFailure, TWineSession, check, exit_code, top_level,
+                                           wait_for)
 
 LISTED = b"7 8 9\n"
 IMAGE = b"\x07\x08\x09"

@@ -21,15 +21,16 @@ import tempfile
 import time
 from typing import Callable, NamedTuple, Optional
 
-from desktop_checks import (check_dpi_scaling, check_long_path, check_task_bar,
-                            undo_desktop_settings)
-from form1 import (BS_DEFPUSHBUTTON, BS_TYPEMASK, BUTTON1, ES_AUTOHSCROLL, ES_MULTILINE,
-                   ES_READONLY, ES_WANTRETURN, FRAME, LAYOUT, MEMO1, MEMO2, MEMO3, NAMES, SCREEN,
-                   WS_CAPTION, WS_DISABLED, WS_EX_CLIENTEDGE, WS_HSCROLL, WS_MAXIMIZEBOX,
-                   WS_MINIMIZEBOX, WS_SYSMENU, WS_TABSTOP, WS_THICKFRAME, WS_VSCROLL,
-                   TForm1Driver)
-from wine_session import (TestFailure, TWineSession, check, descendants, exit_code, top_level,
-                          wait_for)
+from tests.ui_windows.desktop_checks import (check_dpi_scaling, check_long_path, check_task_bar,
+                                             undo_desktop_settings)
+from tests.ui_windows.form1 import (BS_DEFPUSHBUTTON, BS_TYPEMASK, BUTTON1, ES_AUTOHSCROLL,
+                                    ES_MULTILINE, ES_READONLY, ES_WANTRETURN, FRAME, LAYOUT, MEMO1,
+                                    MEMO2, MEMO3, NAMES, SCREEN, WS_CAPTION, WS_DISABLED,
+                                    WS_EX_CLIENTEDGE, WS_HSCROLL, WS_MAXIMIZEBOX, WS_MINIMIZEBOX,
+                                    WS_SYSMENU, WS_TABSTOP, WS_THICKFRAME, WS_VSCROLL,
+                                    TForm1Driver)
+from tests.ui_windows.wine_session import (TestFailure, TWineSession, check, descendants,
+                                           exit_code, top_level, wait_for)
 
 CONVERT_ERROR = "'x3' n'est pas une valeur entière correcte."
 # The pause between the two halves of a conversion, in seconds.

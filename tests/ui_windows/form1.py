@@ -7,9 +7,10 @@ import os
 import subprocess
 import time
 
-from wine_session import check, descendants, top_level, type_and_read_back, wait_for
+from tests.ui_windows.wine_session import (check, descendants, top_level, type_and_read_back,
+                                           wait_for)
 
-import form1_design  # in tests/support, which wine_session puts on the path
+from tests.support import form1_design
 
 WS_DISABLED = 0x08000000
 WS_CAPTION = 0x00C00000

@@ -19,8 +19,9 @@ import sys
 import tempfile
 import zipfile
 
-from form1 import FRAME, activate_form1, end_with_alt_f4
-from wine_session import TWineSession, check, descendants, exit_code, failure, top_level, wait_for
+from tests.ui_windows.form1 import FRAME, activate_form1, end_with_alt_f4
+from tests.ui_windows.wine_session import (TWineSession, check, descendants, exit_code, failure,
+                                           top_level, wait_for)
 
 # What the zip and the installation folder hold: both programs, the project's licence and
 # the notices of the runtime linked into them.

@@ -13,9 +13,10 @@ import shutil
 import sys
 import tempfile
 
-from installer import (INSTALL_FOLDER, INSTALLER_CAPTION, VENDOR_KEY, run_to_end,
-                       uninstaller_in_place, wait_for_end)
-from wine_session import TWineSession, check, descendants, exit_code, failure, top_level, wait_for
+from tests.ui_windows.installer import (INSTALL_FOLDER, INSTALLER_CAPTION, VENDOR_KEY, run_to_end,
+                                        uninstaller_in_place, wait_for_end)
+from tests.ui_windows.wine_session import (TWineSession, check, descendants, exit_code, failure,
+                                           top_level, wait_for)
 
 ENVIRONMENT_KEY = r"HKLM\System\CurrentControlSet\Control\Session Manager\Environment"
 # More than the installer can read whole: NSIS_MAX_STRLEN of Debian's nsis is 1024.

@@ -1,13 +1,11 @@
 #!/usr/bin/env python3
 """What procedure_conventions.py finds, row by row, on small sources of its own."""
 
-import sys
 import tempfile
 import unittest
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-from procedure_conventions import TSources  # noqa: E402
+from tests.ui_windows.procedure_conventions import TSources
 
 PROCEDURE = "LRESULT CALLBACK Procedure(HWND, UINT, WPARAM, LPARAM);\n"
 CDECL_PROCEDURE = "LRESULT Procedure(HWND, UINT, WPARAM, LPARAM);\n"

@@ -7,7 +7,7 @@ tests that build Form1 in-process: Wine draws windows only on a display.
 import os
 import sys
 
-from wine_session import TWineSession, exit_code
+from tests.ui_windows.wine_session import TWineSession, exit_code
 
 
 def main():

@@ -11,11 +11,10 @@ import os
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from wine_environment import (run_wine_program, start_wine, stop_wine,  # noqa: E402
-                              wine_environment)
-from x_session import (TestFailure, TXSession, check, exit_code, failure,  # noqa: E402, F401
-                       type_and_read_back, wait_for)
+from tests.support.wine_environment import (run_wine_program, start_wine, stop_wine,
+                                            wine_environment)
+from tests.support.x_session import (TestFailure, TXSession, check, exit_code,  # noqa: F401
+                                     failure, type_and_read_back, wait_for)
 
 
 class TWineSession(TXSession):

@@ -8,12 +8,10 @@ cases that a fault of the 32-bit build alone would show, not the whole one.
     convert.py <octets-convert.exe> <version>
 """
 
-import os
 import signal
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cli"))
-import convert_end_to_end as table  # noqa: E402
+from tests.cli import convert_end_to_end as table
 
 CHOSEN = ["valid list", "a malformed value", "the list does not exist",
           "standard input to standard output", "--version"]

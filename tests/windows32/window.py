@@ -15,11 +15,10 @@ import os
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "ui_windows"))
-from end_to_end import CONVERT_ERROR, content  # noqa: E402
-from form1 import BUTTON1, FRAME, LAYOUT, MEMO1, NAME_FIELD, NAMES  # noqa: E402
-from wine_session import (TWineSession, check, descendants, exit_code, top_level,  # noqa: E402
-                          wait_for)
+from tests.ui_windows.end_to_end import CONVERT_ERROR, content
+from tests.ui_windows.form1 import BUTTON1, FRAME, LAYOUT, MEMO1, NAME_FIELD, NAMES
+from tests.ui_windows.wine_session import (TWineSession, check, descendants, exit_code, top_level,
+                                           wait_for)
 
 # How long the emulated program may take to answer anything.
 SLOW = 900
