@@ -103,6 +103,11 @@ DWORD SetFileSize(HANDLE file, std::uint64_t size)
     return 0;
 }
 
+TOldContentCopy::TOldContentCopy()
+    : suffix_(RandomSuffix)
+{
+}
+
 TOldContentCopy::~TOldContentCopy()
 {
     if (!kept_) {
@@ -131,10 +136,10 @@ DWORD TOldContentCopy::Create(const std::wstring& folder, const std::wstring& fi
     DWORD error = ERROR_FILE_EXISTS;
     // CREATE_NEW never takes over an existing file; a name in use is tried again.
     for (int attempt = 0; attempt < 100 && error == ERROR_FILE_EXISTS; ++attempt) {
-        // Appended rather than `stem + RandomSuffix()`: GCC 12 inlines that operator+ into
+        // Appended rather than `stem + suffix_()`: GCC 12 inlines that operator+ into
         // an insertion at the front and warns of an overlapping copy that cannot happen.
         fullName_ = stem;
-        fullName_ += RandomSuffix();
+        fullName_ += suffix_();
         file_ = TFileHandle(::CreateFileW(Win32Name(fullName_).c_str(),
                                           GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ,
                                           security.Attributes(), CREATE_NEW, FILE_ATTRIBUTE_NORMAL,

@@ -15,7 +15,15 @@
 // find them. It is removed again unless Keep() was called.
 class TOldContentCopy {
 public:
-    TOldContentCopy() = default;
+    // How the copy's names end: six random letters or digits, or a stand-in that gives
+    // names already taken in a test.
+    using TNameSuffix = std::wstring (*)();
+
+    TOldContentCopy();
+    explicit TOldContentCopy(TNameSuffix suffix)
+        : suffix_(suffix)
+    {
+    }
     TOldContentCopy(const TOldContentCopy&) = delete;
     TOldContentCopy& operator=(const TOldContentCopy&) = delete;
     ~TOldContentCopy();
@@ -42,6 +50,7 @@ private:
     DWORD Create(const std::wstring& folder, const std::wstring& fileName);
     void Discard();
 
+    TNameSuffix suffix_;
     std::wstring fullName_; // the copy's path, in the form FullPath() gives
     TFileHandle file_;
     bool markedForDeletion_ = false;

@@ -1,5 +1,5 @@
 // Writing in place on Windows: writers of one file take turns, and the copy of the old
-// content is private to its user.
+// content is private to its user and takes no other file's name.
 
 #include "core/windows/OldContentCopy.h"
 #include "core/ByteImage.h"
@@ -294,5 +294,77 @@ TEST(OldContentCopyOnWindows, KeptCopyStays)
     }
     EXPECT_EQ(ReadWide(shown), BytesOf("old bytes"));
 }
+
+// The suffixes that GivenSuffix() gives the copy's names in turn, the last one again and
+// again once they run out.
+std::vector<std::wstring> suffixesToGive;
+std::size_t suffixesGiven = 0;
+
+std::wstring GivenSuffix()
+{
+    return suffixesToGive.at(std::min(suffixesGiven++, suffixesToGive.size() - 1));
+}
+
+// The name drawn for the copy may be taken already, by chance or by someone who guessed
+// it: another is drawn, the file under the taken one is left alone, and the name the
+// copy is shown under, the one a failure's message gives the user, is the one it got.
+struct TTakenCopyName {
+    const char* name;
+    std::vector<std::wstring> suffixes; // given in turn to the names drawn
+    std::size_t taken;                  // how many of them name another file already
+    DWORD error;                        // of making the copy; 0: it is under the last suffix
+};
+
+class TTakenCopyNames : public testing::TestWithParam<TTakenCopyName> { };
+
+TEST_P(TTakenCopyNames, AreDrawnAgain)
+{
+    const auto& row = GetParam();
+    TScene scene;
+    const fs::path path = scene / L"image.bin";
+    WriteWide(path, BytesOf("old bytes"));
+    const auto named = [&](const std::wstring& suffix) {
+        return scene / (L"image.bin.ancien-" + suffix);
+    };
+    std::vector<std::wstring> expected = {L"image.bin"};
+    for (std::size_t i = 0; i < row.taken; ++i) {
+        WriteWide(named(row.suffixes[i]), BytesOf("another file"));
+        expected.push_back(named(row.suffixes[i]).filename());
+    }
+    suffixesToGive = row.suffixes;
+    suffixesGiven = 0;
+    std::wstring shown;
+    {
+        const TFileHandle file = Open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+        TOldContentCopy copy(GivenSuffix);
+        ASSERT_EQ(copy.Make(FullPath(path), file.Get(), 9), row.error);
+        if (row.error == 0) {
+            ASSERT_EQ(copy.Name(), 0U);
+            copy.Keep();
+            shown = copy.Shown();
+        }
+    }
+    for (std::size_t i = 0; i < row.taken; ++i) {
+        EXPECT_EQ(ReadWide(named(row.suffixes[i])), BytesOf("another file"))
+                << "the file under the taken name " << Shown(named(row.suffixes[i]))
+                << " was written";
+    }
+    if (row.error == 0) {
+        const fs::path made = named(row.suffixes.back());
+        EXPECT_EQ(Shown(shown), Shown(FullPath(made)));
+        EXPECT_EQ(ReadWide(made), BytesOf("old bytes"));
+        expected.push_back(made.filename());
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(EntriesAtAnyDepth(scene.folder.Path()), expected);
+}
+
+const TTakenCopyName TakenCopyNames[] = {
+        {"FirstNameTaken", {L"AAAAAA", L"BBBBBB"}, 1, 0},
+        {"ThreeNamesTaken", {L"AAAAAA", L"BBBBBB", L"CCCCCC", L"DDDDDD"}, 3, 0},
+        {"EveryNameTaken", {L"AAAAAA"}, 1, ERROR_FILE_EXISTS},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TTakenCopyNames, testing::ValuesIn(TakenCopyNames), RowName);
 
 } // namespace
