@@ -29,7 +29,7 @@ def main():
             values = os.path.join(folder, "config.txt")
             with open(values, "wb") as file:
                 file.write(b"12 34 56\r\n300 -1\r\n$ff $1FF\r\n")
-            test.activate()
+            test.bring_forward()
             test.click(MEMO2)
             test.type("Pense-bete :")
             test.key("Return")

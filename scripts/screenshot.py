@@ -25,7 +25,7 @@ def main():
         _, window = session.start_program([os.path.join(ROOT, "build", "ui", "qt", "octets")])
         wait_for("Form1 at its place",
                  lambda: session.frame_geometry(window) == list(form1_design.FRAME), 5)
-        session.xdotool("windowactivate", "--sync", window)
+        session.bring_forward(window)
         subprocess.run(["xclip", "-selection", "clipboard"],
                        input="Pense-bête :\nconfig.txt\n→ octets.bin".encode(), env=session.env,
                        timeout=10, check=True)

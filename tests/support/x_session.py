@@ -272,6 +272,22 @@ class TXSession:
         return [int(fields[name]) for name in ("Absolute upper-left X", "Absolute upper-left Y",
                                                "Width", "Height")]
 
+    def bring_forward(self, window, seconds=10):
+        """Does what a person does to type into `window` when another window may hold the
+        keyboard: one click on its title bar, a third of the way along, clear of the icon
+        and the buttons (openbox focuses and raises a window pressed there, and does no
+        more on a single click); then waits until the X server gives `window` the input
+        focus. A window that holds it already is not clicked: a second click soon after
+        one would be a double click, which maximises."""
+        if self.focused_window() != window:
+            left, top, width, _ = self.frame_geometry(window)
+            info = self.x("xwininfo", "-id", window).stdout.decode()
+            inner = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+            self.xdotool("mousemove", str(left + width // 3), str((top + inner) // 2),
+                         "click", "1")
+        wait_for(f"the input focus on the window {window}",
+                 lambda: self.focused_window() == window, seconds)
+
     def end_with_alt_f4(self, process, what="the program", seconds=5):
         """Presses Alt+F4 in the active window and waits for `process` to end with exit
         code 0."""

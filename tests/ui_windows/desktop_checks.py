@@ -7,7 +7,7 @@ test or the session, and says what it saw when it fails.
 import os
 
 from tests.ui_windows.form1 import (LAYOUT, MEMO2, NAME_FIELD, SCREEN, WS_HSCROLL, WS_VSCROLL,
-                                    activate_form1, end_with_alt_f4)
+                                    bring_form1_forward, end_with_alt_f4)
 from tests.ui_windows.wine_session import check, descendants, top_level, wait_for
 
 LONGEST_DIALOG_PATH = 259
@@ -149,7 +149,7 @@ def check_dpi_scaling(session, program):
                 wanted = [scaled(value, dpi) for value in design]
                 check(actual == wanted, f"at {dpi} dpi component {ident} stands at {actual}, "
                       f"expected {wanted}")
-            activate_form1(session, f"the program at {dpi} dpi")
+            bring_form1_forward(session)
             end_with_alt_f4(session, f"the program at {dpi} dpi", process)
             print(f"ok: at {dpi} dpi Form1 is {form['rect']}, its components scaled by "
                   f"{dpi}/96, no scroll bar")
@@ -199,15 +199,17 @@ def check_entry(session, process):
     check(shown == ["Octets"], f"the task bar's entries stand for {shown}")
     print(f"ok: Wine's task bar shows {shown}: the program's entry, none for Form1")
 
-    # Closed as a user would: a click on Form1's caption, Alt+F4.
-    wine_desktop = wait_for("Wine's desktop window", lambda: session.x(
-        "xdotool", "search", "--onlyvisible", "--name", "Wine desktop").stdout.split(), 15)[0]
-    session.xdotool("windowactivate", "--sync", wine_desktop.decode())
-    geometry = session.x("xwininfo", "-id", wine_desktop.decode()).stdout.decode()
+    # Closed as a user would: a click on Form1's caption, which Wine draws inside its
+    # desktop window; openbox gives that window the keyboard and passes the click on.
+    wine_desktop = wait_for("Wine's desktop window",
+                            lambda: session.visible_windows("Wine desktop"), 15)[0]
+    geometry = session.x("xwininfo", "-id", wine_desktop).stdout.decode()
     origin = [int(line.split(":")[1]) for line in geometry.splitlines()
               if "Absolute upper-left" in line]
     left, top, width, _ = form["rect"]
     session.xdotool("mousemove", str(origin[0] + left + width // 3),
                     str(origin[1] + (top + form["client"][1]) // 2), "click", "1")
+    wait_for("the input focus on Wine's desktop window",
+             lambda: session.focused_window() == wine_desktop, 10)
     wait_for("Form1 active", lambda: top_level(session.windows(), "Form1")[0]["active"], 10)
     end_with_alt_f4(session, "the program in Wine's desktop", process, seconds=30)

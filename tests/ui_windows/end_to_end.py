@@ -101,7 +101,7 @@ def check_icon_and_task_bar(test):
 
 def check_focus_and_tab_order(test):
     wait_for("the focus in Memo1", lambda: test.focused() == MEMO1, 10)
-    test.activate()
+    test.bring_forward()
     for expected in (BUTTON1, MEMO2, MEMO3, MEMO1):
         test.key("Tab")
         wait_for(f"the focus on {NAMES[expected]} after Tab",
@@ -116,7 +116,7 @@ def check_focus_and_tab_order(test):
 def check_typing(test):
     # Where the tab order left the focus; on a program just started, put there.
     if test.focused() != MEMO2:
-        test.activate()
+        test.bring_forward()
         test.click(MEMO2)
         wait_for("the focus in Memo2", lambda: test.focused() == MEMO2, 5)
     test.type("ab")
@@ -144,7 +144,7 @@ def check_dialog_placement(test, dialog):
 def check_cancel_first(test):
     # Where typing left the focus, as on a program just started.
     wait_for("the focus in Memo1", lambda: test.focused() == MEMO1, 10)
-    test.activate()
+    test.bring_forward()
     test.key("Tab")  # to Button1
     wait_for("the focus on Button1", lambda: test.focused() == BUTTON1, 5)
     test.key("Return")

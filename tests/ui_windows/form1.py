@@ -43,14 +43,26 @@ OPEN_BUTTON = 1
 
 class TForm1Driver:
     """Octets.exe started in a session, driven as a person would and read through the
-    window reader."""
+    window reader. The steps that read the windows are methods of their own, for a driver
+    of a slower Wine to read less (tests/windows32/window.py)."""
+    # The longest any wait lasts, at least: a program under emulation answers in minutes.
+    slowest = 0
+    # Milliseconds between typed keys.
+    typing_delay = 10
+
     def __init__(self, session, program, folder):
         self.session = session
         self.folder = folder
         self.process = session.start_windows_program(program)
+        self.x_window = wait_for("Form1's X window", lambda: self.session.visible_windows(
+            "^Form1$"), self.seconds(30))[0]
+        self.wait_until_shown()
+
+    def seconds(self, usual):
+        return max(usual, self.slowest)
+
+    def wait_until_shown(self):
         self.form = wait_for("Form1", self.find_form, 30)
-        self.x_window = wait_for("Form1's X window", lambda: self.session.x(
-            "xdotool", "search", "--onlyvisible", "--name", "^Form1$").stdout.split(), 15)[0].decode()
 
     # Reading
 
@@ -62,9 +74,10 @@ class TForm1Driver:
 
     def read(self):
         """Form1 and its components by id, as they are now."""
-        windows = self.session.windows()
+        windows = self.session.windows(timeout=self.seconds(60))
         form = self.find_form(windows)
         check(form is not None, "Form1 is gone")
+        self.form = form
         return form, {window["id"]: window for window in descendants(windows, form)}, windows
 
     def client_rect(self, form, component):
@@ -98,12 +111,15 @@ class TForm1Driver:
 
     # Acting
 
-    def activate(self):
-        self.session.xdotool("windowactivate", "--sync", self.x_window)
+    def bring_forward(self):
+        """A click on Form1's title bar, unless it holds the keyboard already; returns
+        once it does."""
+        self.session.bring_forward(self.x_window, self.seconds(10))
+        self.wait_for_form_focus()
 
     def end_with_alt_f4(self):
-        self.activate()
-        end_with_alt_f4(self.session, "the program", self.process)
+        self.bring_forward()
+        end_with_alt_f4(self.session, "the program", self.process, self.seconds(15))
 
     def key(self, *keys):
         self.session.xdotool("key", "--clearmodifiers", *keys)
@@ -111,7 +127,7 @@ class TForm1Driver:
     def type(self, text):
         """Types ASCII `text`; see type_into_name_field for why nothing else is typed."""
         check(text.isascii(), f"{text!r} cannot be typed reliably: paste it")
-        self.session.xdotool("type", "--delay", "10", text)
+        self.session.xdotool("type", "--delay", str(self.typing_delay), text)
 
     def click(self, ident):
         self.click_at(self.read()[1][ident]["rect"])
@@ -124,8 +140,8 @@ class TForm1Driver:
         def ready():
             form = self.find_form()
             return (form is not None and form["active"] and not form["style"] & WS_DISABLED
-                    and self.session.xdotool("getwindowfocus") == self.x_window)
-        wait_for("Form1 active with the input focus", ready, 10)
+                    and self.session.focused_window() == self.x_window)
+        wait_for("Form1 active with the input focus", ready, self.seconds(10))
 
     def click_button1(self):
         self.wait_for_form_focus()
@@ -135,7 +151,7 @@ class TForm1Driver:
         """Waits until the X server gives the input focus to `dialog`, so that a click in
         it is not its activating click half-lost."""
         wait_for(f"the input focus in the dialog {dialog['text']!r}", lambda: self.session.xdotool(
-            "getwindowfocus", "getwindowname") == dialog["text"], 10)
+            "getwindowfocus", "getwindowname") == dialog["text"], self.seconds(10))
 
     def click_at(self, rect):
         left, top, width, height = rect
@@ -165,29 +181,44 @@ class TForm1Driver:
                        env=self.session.env, timeout=10, check=True)
         self.key("ctrl+v")
 
+    def enter_in_name_field(self, text):
+        """Replaces what the dialog's name field holds by `text`. A path outside ASCII is
+        pasted, not typed: xdotool types a character the keyboard lacks by lending it a
+        spare key, and on a busy machine Wine reads the key before it has learned the
+        key's new meaning, so the character is lost ("valeurs été 日本.txt" came out as
+        "valeurs t .txt", three tries in a row)."""
+        self.key("ctrl+a")
+        if text.isascii():
+            self.type(text)
+        else:
+            self.paste(text)
+
     def type_into_name_field(self, text):
         """Enters `text` into the dialog's name field and reads it back until it shows
-        `text`. A path outside ASCII is pasted, not typed: xdotool types a character the
-        keyboard lacks by lending it a spare key, and on a busy machine Wine reads the
-        key before it has learned the key's new meaning, so the character is lost
-        ("valeurs été 日本.txt" came out as "valeurs t .txt", three tries in a row)."""
-        def enter():
-            self.key("ctrl+a")
-            if text.isascii():
-                self.type(text)
-            else:
-                self.paste(text)
-        type_and_read_back("the file dialog's name field", enter, self.name_field_text, text)
+        `text`."""
+        type_and_read_back("the file dialog's name field", lambda: self.enter_in_name_field(text),
+                           self.name_field_text, text)
+
+    def wait_for_file_dialog(self):
+        """The file dialog and its parts, once it is open and holds the input focus."""
+        dialog, parts = wait_for("the file dialog", self.file_dialog, 15)
+        self.wait_for_dialog_focus(dialog)
+        return dialog, parts
+
+    def wait_for_dialog_to_close(self):
+        wait_for("the file dialog to close", lambda: not self.file_dialog(), 10)
 
     def choose_in_dialog(self, path, wait_until_closed=True, with_button=False, held=False):
         """Types `path` into the open file dialog and confirms it with Return, or with a
         click on its Open button, or with a Return pressed and `held` down (the caller
-        releases it); returns when it was confirmed. Waiting for the dialog to close
-        reads the windows, which waits for a pause that follows."""
-        dialog, parts = wait_for("the file dialog", self.file_dialog, 15)
+        releases it); returns when it was confirmed, and keeps the dialog's caption and
+        what its name field held first. Waiting for the dialog to close reads the
+        windows, which waits for a pause that follows."""
+        dialog, parts = self.wait_for_file_dialog()
         self.dialog_caption = dialog["text"]
-        self.wait_for_dialog_focus(dialog)
         name_field = [part for part in parts if part["id"] == NAME_FIELD and part["class"].lower() == "edit"]
+        check(name_field, f"the dialog {dialog['text']!r} has no name field")
+        self.prefilled = name_field[0]["text"]
         self.click_at(name_field[0]["rect"])
         self.type_into_name_field(self.session.windows_path(path))
         if with_button:
@@ -200,15 +231,14 @@ class TForm1Driver:
             self.key("Return")
         confirmed = time.monotonic()
         if wait_until_closed:
-            wait_for("the file dialog to close", lambda: not self.file_dialog(), 10)
+            self.wait_for_dialog_to_close()
         return confirmed
 
 
-def activate_form1(session, what):
-    """Gives Form1's X window the input focus, as a click on its caption would."""
-    x_window = wait_for(f"{what}'s X window", lambda: session.x(
-        "xdotool", "search", "--onlyvisible", "--name", "^Form1$").stdout.split(), 15)[0]
-    session.xdotool("windowactivate", "--sync", x_window.decode())
+def bring_form1_forward(session):
+    """Clicks Form1's title bar, unless it holds the keyboard already, and waits until it
+    does."""
+    session.bring_forward(session.wait_for_window("Form1"))
 
 
 def end_with_alt_f4(session, what, process=None, seconds=15):

@@ -19,7 +19,7 @@ import sys
 import tempfile
 import zipfile
 
-from tests.ui_windows.form1 import FRAME, activate_form1, end_with_alt_f4
+from tests.ui_windows.form1 import FRAME, bring_form1_forward, end_with_alt_f4
 from tests.ui_windows.wine_session import (TWineSession, check, descendants, exit_code, failure,
                                            top_level, wait_for)
 
@@ -309,7 +309,7 @@ def main():
             check_refused_while_running(session, installer, drive_c, folder, version, scratch)
         check(top_level(session.windows(), "Form1"),
               "Form1 has gone while installing and uninstalling were refused")
-        activate_form1(session, "the installed program")
+        bring_form1_forward(session)
         # Its exit code is the end-to-end test's to check; here it must end.
         end_with_alt_f4(session, "the installed program")
         print("ok: the shortcut starts the installed program, which shows Form1 and ends on Alt+F4")

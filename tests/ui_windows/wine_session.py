@@ -103,14 +103,14 @@ class TWineSession(TXSession):
     def run(self, program, *arguments, timeout=120):
         return run_wine_program(self.env, [program, *arguments], timeout)
 
-    def windows(self, describe=True, accessible_names=False):
+    def windows(self, describe=True, accessible_names=False, timeout=60):
         """Every visible top-level window and its descendants, as the reader lists them;
         with `accessible_names`, each with the name a screen reader hears."""
         options = ["--accessible-names"] if accessible_names else []
         try:
-            listed = self.run(os.environ["OCTETS_WINDOW_READER"], *options, timeout=60)
+            listed = self.run(os.environ["OCTETS_WINDOW_READER"], *options, timeout=timeout)
         except subprocess.TimeoutExpired:
-            message = "the window reader did not answer within 60 s"
+            message = f"the window reader did not answer within {timeout} s"
             raise failure(message) if describe else TestFailure(message)
         if listed.returncode != 0:
             message = (f"the window reader failed with exit status {listed.returncode}: "
