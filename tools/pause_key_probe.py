@@ -6,24 +6,39 @@ again and again as a person would (xdotool key, type and click only; nobody move
 focus) and prints what each run met, with Wine's trace kept when asked.
     tools/pause_key_probe.py Octets.exe WindowReader.exe [--runs N] [--at S ...]
         [--given return|text ...] [--no-earlier-runs] [--restart] [--load]
-        [--trace CHANNELS --trace-dir FOLDER]
+        [--timeline] [--trace CHANNELS] [--trace-dir FOLDER] [--prefix PREFIX]
+        [--x-focus-on-form1] [--wait-with-reader] [--give-regardless]
+        [--click-name-field]
 Run it through tests/support/run_isolated.py (its X server and Wine are then its own):
     OCTETS_WINE=/usr/lib/wine/wine64 OCTETS_WINEARCH=win64 \\
-    tests/support/run_isolated.py --timeout 3000 --output /tmp/probe-out -- \\
-    tools/pause_key_probe.py build-windows64/ui/windows/Octets.exe \\
-        build-windows64/tests/ui_windows/WindowReader.exe --runs 10 --at 0.2 0.8 1.0
+    python3 tests/support/run_isolated.py --timeout 3000 --output /tmp/probe-out -- \\
+    python3 tools/pause_key_probe.py build-windows64/ui/windows/Octets.exe \\
+        build-windows64/tests/ui_windows/WindowReader.exe --runs 10 --at 0.2 0.8 2.5
 The program first runs one whole conversion and one with a malformed third value whose
 error box is closed with Return (unless --no-earlier-runs); then each run clicks
-Button1, types the path of a list holding 7 8 9 into the first dialog and presses
-Return, and S seconds later (each --at in turn) presses Return, or types qqq and
-Return (--given text), clicking nowhere. At that moment it reads which X window holds
-the input focus. A run leaks when the list changed or a file qqq appeared before the
-second dialog was answered; otherwise the second dialog is cancelled with Escape.
+Button1, types the path of a list holding 7 8 9 into the first dialog (where it puts
+the keyboard) and presses Return, and S seconds later (each --at in turn) presses
+Return, or types qqq and Return (--given text), clicking nowhere, unless the second
+dialog is on screen by then. At that moment it reads which X window holds the input
+focus. A run leaks when the list changed or any file appeared beside it (qqq, or a
+part of it) before the second dialog was answered; otherwise that dialog is cancelled
+with Escape. A key typed in the 30 to 50 ms that the typing takes may still go down
+after the second dialog was mapped: Wine's trace tells (its MapNotify against the
+keys' KeyPress, in the X server's order).
 --restart starts the program anew (with its earlier runs) for every run; --load runs
-one busy loop per core meanwhile. --trace starts the program with
-WINEDEBUG=+timestamp,CHANNELS and keeps its trace for each run in FOLDER, beside a file
-of the probe's own moments on the same clock (CLOCK_MONOTONIC_RAW, in ms, Wine's
-GetTickCount).
+one busy loop per core meanwhile; --prefix names the Wine prefix (made if missing).
+--timeline notes each change of the X focus for 3 s after the confirmation, and
+--trace starts the program with WINEDEBUG=+timestamp,CHANNELS (e.g.
++event,+key,+msg,+x11drv) and keeps its trace; both write to FOLDER, one file per
+program, beside a file of the probe's own moments on the same clock as the trace
+(CLOCK_MONOTONIC_RAW in ms, Wine's GetTickCount).
+Not a person's acts, to see what other drivers met: --x-focus-on-form1 gives Form1's X
+window the input focus just before the key (xdotool windowfocus, as the pause test
+once did), to see where a key that reaches one of Wine's windows waits;
+--wait-with-reader waits for the first dialog to go by asking the window reader, which
+the program answers only once the pause has ended; --give-regardless gives the key
+even when the second dialog is on screen already. --click-name-field clicks into the
+name field before typing, as the tests' driver does.
 """
 
 import argparse
@@ -31,6 +46,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -81,9 +97,11 @@ class TProbe:
 
     def start_program(self, name):
         arguments = self.arguments
-        if arguments.trace:
+        if arguments.trace or arguments.timeline:
             os.makedirs(arguments.trace_dir, exist_ok=True)
-            self.trace_file = open(os.path.join(arguments.trace_dir, f"{name}.wine.log"), "wb")
+            if arguments.trace:
+                self.trace_file = open(os.path.join(arguments.trace_dir, f"{name}.wine.log"),
+                                       "wb")
             self.moments = open(os.path.join(arguments.trace_dir, f"{name}.probe.log"), "w")
         test = TProbeDriver(self.session, arguments.program, self.folder, arguments.trace,
                             self.trace_file)
@@ -109,6 +127,34 @@ class TProbe:
                 file.close()
         self.trace_file = self.moments = None
 
+    def type_path(self, test, path):
+        """Types the path where the dialog puts the keyboard, its name field with the
+        name it shows selected, and presses Return: the pointer stays where the click on
+        Button1 left it."""
+        dialog, _ = wait_for("the file dialog", test.file_dialog, 15)
+        test.dialog_caption = dialog["text"]
+        test.wait_for_dialog_focus(dialog)
+        wanted = self.session.windows_path(path)
+        test.type(wanted)
+        wait_for("the name field to show the path", lambda: test.name_field_text() == wanted, 5,
+                 seen=test.name_field_text)
+        test.key("Return")
+        return time.monotonic()
+
+    def follow_focus(self, until):
+        """Notes every change of the X input focus (the window itself, and the client
+        xdotool names for it) until `until`, from a thread of its own."""
+        def follow():
+            last = None
+            while time.monotonic() < until:
+                raw = self.session.x("xdotool", "getwindowfocus", "-f").stdout.decode().strip()
+                window, name = self.focus()
+                if (raw, window) != last:
+                    self.note(f"X focus now {raw} (client {window} {name!r})")
+                    last = (raw, window)
+                time.sleep(0.01)
+        threading.Thread(target=follow, daemon=True).start()
+
     def focus(self):
         window = self.session.x("xdotool", "getwindowfocus").stdout.decode().strip()
         name = self.session.x("xdotool", "getwindowname", window).stdout.decode().strip()
@@ -126,12 +172,29 @@ class TProbe:
         before = set(os.listdir(self.folder))
         test.click_button1()
         self.note("Button1 clicked")
-        confirmed = test.choose_in_dialog(path, wait_until_closed=False)
+        if self.arguments.click_name_field:
+            confirmed = test.choose_in_dialog(path, wait_until_closed=False)
+        else:
+            confirmed = self.type_path(test, path)
         self.note("first dialog confirmed by Return")
-        wait_for("the first dialog to leave the screen", lambda: not file_dialog_shown(test), 10)
+        if self.arguments.timeline:
+            self.follow_focus(confirmed + 3.0)
+        if self.arguments.wait_with_reader:
+            # The window reader asks the program, which answers only once the pause ends.
+            wait_for("the first dialog to go", lambda: not test.file_dialog(), 10)
+            self.note("the window reader saw the first dialog gone")
+        else:
+            wait_for("the first dialog to leave the screen", lambda: not file_dialog_shown(test),
+                     10)
         time.sleep(max(0.0, confirmed + at - time.monotonic()))
-        if file_dialog_shown(test):
+        shown_before = file_dialog_shown(test)
+        if shown_before and not self.arguments.give_regardless:
+            self.cancel_second_dialog(test)
             return f"{name}: second dialog already on screen at {at} s; nothing given"
+        if self.arguments.x_focus_on_form1:
+            # Not a person's act: what the old pause test did, to see where a key that
+            # reaches one of Wine's X windows waits.
+            self.session.xdotool("windowfocus", test.x_window)
         window, focus_name = self.focus()
         self.note(f"X focus {window} {focus_name!r}; key given")
         given_at = time.monotonic() - confirmed
@@ -143,7 +206,7 @@ class TProbe:
         deadline = time.monotonic() + 15
         shown_at = None
         while time.monotonic() < deadline:
-            if content(path) != LISTED or "qqq" in os.listdir(self.folder):
+            if content(path) != LISTED or set(os.listdir(self.folder)) - before:
                 break
             if file_dialog_shown(test):
                 if shown_at is None:
@@ -153,25 +216,28 @@ class TProbe:
                     break
             time.sleep(0.05)
         written = sorted(set(os.listdir(self.folder)) - before)
-        leaked = content(path) != LISTED or "qqq" in written
+        leaked = content(path) != LISTED or bool(written)
         seen = (f"second dialog seen {shown_at - confirmed:.2f} s after the confirmation"
                 if shown_at else "second dialog never seen")
-        line = (f"{name}: key at {given_at:.2f} s, X focus {window} {focus_name!r}; "
+        line = (f"{name}: key at {given_at:.2f} s"
+                f"{' (second dialog on screen already)' if shown_before else ''}, "
+                f"X focus {window} {focus_name!r}; "
                 f"{'LEAKED' if leaked else 'held'}: list {content(path)!r}, new files "
                 f"{written}, {seen}")
         self.note(line)
         if leaked:
             wait_for("the second dialog to go", lambda: not test.file_dialog(), 10)
-            if "qqq" in written:
-                os.remove(os.path.join(self.folder, "qqq"))
+            for file in written:
+                os.remove(os.path.join(self.folder, file))
         else:
-            dialog, _ = wait_for("the second file dialog", test.file_dialog, 15)
-            test.wait_for_dialog_focus(dialog)
-            test.key("Escape")
-            wait_for("the second dialog to close", lambda: not test.file_dialog(), 10)
-        if self.arguments.restart:
-            self.stop_program()
+            self.cancel_second_dialog(test)
         return line
+
+    def cancel_second_dialog(self, test):
+        dialog, _ = wait_for("the second file dialog", test.file_dialog, 15)
+        test.wait_for_dialog_focus(dialog)
+        test.key("Escape")
+        wait_for("the second dialog to close", lambda: not test.file_dialog(), 10)
 
 
 def main():
@@ -187,6 +253,11 @@ def main():
     parser.add_argument("--trace")
     parser.add_argument("--trace-dir", default="/tmp/pause-key-probe")
     parser.add_argument("--prefix")
+    parser.add_argument("--click-name-field", action="store_true")
+    parser.add_argument("--timeline", action="store_true")
+    parser.add_argument("--x-focus-on-form1", action="store_true")
+    parser.add_argument("--wait-with-reader", action="store_true")
+    parser.add_argument("--give-regardless", action="store_true")
     arguments = parser.parse_args()
     os.environ["OCTETS_WINDOW_READER"] = os.path.abspath(arguments.reader)
     arguments.program = os.path.abspath(arguments.program)
@@ -207,6 +278,8 @@ def main():
                         index += 1
                         try:
                             line = probe.run(index, given, at)
+                            if arguments.restart:
+                                probe.stop_program()
                         except TestFailure as failed:
                             line = f"run {index}: the probe could not go on: {failed}"
                             probe.stop_program()
