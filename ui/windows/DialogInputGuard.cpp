@@ -44,8 +44,7 @@ bool TDialogInputGuard::Watches(HWND window) const
     // A dialog box's class, on Windows as on Wine; its child dialogs are part of it.
     wchar_t className[8]{};
     GetClassNameW(window, className, 8);
-    return (GetWindowLongW(window, GWL_STYLE) & WS_CHILD) == 0
-            && wcscmp(className, L"#32770") == 0;
+    return (GetWindowLongW(window, GWL_STYLE) & WS_CHILD) == 0 && wcscmp(className, L"#32770") == 0;
 }
 
 LRESULT CALLBACK TDialogInputGuard::FilterHook(int code, WPARAM wParam, LPARAM lParam) noexcept
