@@ -8,7 +8,8 @@ it. One program runs every row: the first dialog is confirmed with a Return held
 for the row's time; once it is up, the box must stand on the screen with its text, and
 one Return from the user must close it, Memo1 keeping the values listed before the
 malformed one.
-    keys_before_the_error_box.py path/to/octets
+    keys_before_the_error_box.py path/to/octets [SECONDS...]
+Runs the rows of the hold times given, or else every one (see HELD).
 """
 
 import os
@@ -28,6 +29,7 @@ HELD = (1.0, 2.8, 3.5)
 
 def main():
     program = sys.argv[1]
+    held_times = [float(seconds) for seconds in sys.argv[2:]] or HELD
     with TQtSession() as session:
         values = os.path.join(session.scratch, "list.txt")
         with open(values, "wb") as file:
@@ -43,7 +45,7 @@ def main():
                     if len(line) > 2 and line[0] == role and (name is None or line[1] == name)]
 
         first = True
-        for held in HELD:
+        for held in held_times:
             print(f"row: the first dialog confirmed with Return held {held} s", flush=True)
             session.click_in(window, "Button1")
             wait_for("the file dialog to open", session.file_dialog_visible, 10)
@@ -62,7 +64,7 @@ def main():
                 up_on_screen = bool(session.visible_windows("^octets$"))
             finally:
                 session.xdotool("keyup", "Return")
-            print(f"  the error box was {'' if up_on_screen else 'not yet '}on the screen when "
+            print(f"  the error box was {'' if up_on_screen else 'not '}on the screen when "
                   "Return came up", flush=True)
             box = wait_for("the error box on the screen after Return came up",
                            lambda: session.visible_windows("^octets$"), 10)[0]
@@ -81,8 +83,9 @@ def main():
 
         session.click_in(window, "Memo1")
         session.end_with_alt_f4(app)
-        print(f"{len(HELD)} rows: the error box stayed on the screen through a Return held "
-              f"{', '.join(str(held) for held in HELD)} s, and one Return after closed it")
+        print(f"{len(held_times)} rows: the error box stayed on the screen through a Return "
+              f"held {', '.join(str(held) for held in held_times)} s, and one Return after "
+              "closed it")
     return 0
 
 
