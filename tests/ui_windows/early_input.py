@@ -4,14 +4,18 @@ conversion, as a person would, one row of a table after another on one program t
 has already run a whole conversion and shown the error box: a key or a click given
 during the pause, or a Return held through its end, never answers the second dialog,
 which opens pre-filled with the list's own path, so that one Return there writes the
-image over the list.
+image over the list; nor does a Return held down as the error box comes up close it
+before the user has seen it.
     early_input.py path/to/Octets.exe [ROW...]
 Runs the ROWs named (see ROWS), or else every one. For each row: the first dialog is
 confirmed (by Return or by its Open button), the row's input is given once the dialog
 has left the screen and while the second is not yet on it (checked first), then the
 list must be unchanged, nothing written beside it, the second dialog on screen with the
 list's name, and one Return from the user must write the image, after which no other
-run may start. Nobody moves the focus: keys go where the X server sends them.
+run may start. The error box rows confirm a malformed list with a Return held down: once
+it is up, the box must be on screen with its text and Memo1 with the values before the
+fault, and one Return from the user must close it. Nobody moves the focus: keys go
+where the X server sends them.
 """
 
 import os
@@ -20,14 +24,16 @@ import tempfile
 import time
 from typing import NamedTuple
 
-from tests.ui_windows.end_to_end import (check_error_box, closing_line, content, convert,
-                                         file_dialog_shown)
-from tests.ui_windows.form1 import BUTTON1, MEMO2, TForm1Driver
+from tests.ui_windows.end_to_end import (CONVERT_ERROR, check_error_box, closing_line, content,
+                                         convert, file_dialog_shown)
+from tests.ui_windows.form1 import BUTTON1, MEMO1, MEMO2, TForm1Driver
 from tests.ui_windows.wine_session import (TestFailure, TWineSession, check, exit_code, top_level,
                                            wait_for)
 
 LISTED = b"7 8 9\n"
 IMAGE = b"\x07\x08\x09"
+MALFORMED = b"1 2 x3"
+LISTED_BEFORE_FAULT = "1\r\n2"
 
 
 class TRow(NamedTuple):
@@ -52,6 +58,9 @@ def rows():
                               given, at))
     table += [TRow("return_held_2.8", "Return", "hold", 2.8),
               TRow("return_held_3.5", "Return", "hold", 3.5)]
+    # A malformed list: the error box comes up at once, while the Return that confirmed
+    # the first dialog may still be held.
+    table += [TRow(f"error_box_return_held_{at}", "Return", "box", at) for at in (1.0, 2.8, 3.5)]
     return table
 
 
@@ -63,7 +72,7 @@ def confirm_first_dialog(test, path, row):
     returns when it was confirmed."""
     if row.confirm == "Open":
         return test.choose_in_dialog(path, wait_until_closed=False, with_button=True)
-    if row.given == "hold":
+    if row.given in ("hold", "box"):
         return test.choose_in_dialog(path, wait_until_closed=False, held=True)
     return test.choose_in_dialog(path, wait_until_closed=False)
 
@@ -80,7 +89,38 @@ def give(test, row, button1):
         test.click_at(button1)
 
 
+def run_box_row(test, row, folder):
+    """The error box stays on screen through the Return held since the first dialog,
+    with its text; one Return from the user closes it, and Memo1 keeps what it listed."""
+    path = os.path.join(folder, f"{row.name}.txt")
+    with open(path, "wb") as file:
+        file.write(MALFORMED)
+    test.click_button1()
+    confirmed = confirm_first_dialog(test, path, row)
+    try:
+        time.sleep(max(0.0, confirmed + row.at - time.monotonic()))
+    finally:
+        test.session.xdotool("keyup", "Return")
+    box, parts = wait_for("the error box, once the held Return came up", test.error_box, 10)
+    texts = [part["text"] for part in parts if part["class"].lower() == "static" and part["text"]]
+    check(texts == [CONVERT_ERROR], f"the error box says {texts}")
+    check(test.memo_text(MEMO1) == LISTED_BEFORE_FAULT,
+          f"Memo1 holds {test.memo_text(MEMO1)!r} under the error box")
+    test.wait_for_dialog_focus(box)
+    check(test.error_box(), "the error box closed before the user's Return")
+    test.key("Return")
+    wait_for("the error box to close at the user's Return", lambda: not test.error_box(), 10)
+    test.wait_for_form_focus()
+    check(not test.dialog(), "another run started after the error box")
+    check(test.memo_text(MEMO1) == LISTED_BEFORE_FAULT,
+          f"Memo1 holds {test.memo_text(MEMO1)!r} after the error box")
+    print(f"ok: {row.name}: the error box stood through the held Return with its text, "
+          "and the user's Return closed it; Memo1 kept its lines", flush=True)
+
+
 def run_row(test, row, folder):
+    if row.given == "box":
+        return run_box_row(test, row, folder)
     path = os.path.join(folder, f"{row.name}.txt")
     with open(path, "wb") as file:
         file.write(LISTED)
