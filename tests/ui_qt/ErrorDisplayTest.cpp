@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
@@ -149,6 +150,46 @@ void TErrorDisplayTest::secondFailureWhileBoxOpenStacksNoBox()
     QCOMPARE(answerer.Unexpected(), 0);
     QCOMPARE(boxesOpen, 1);
     QCOMPARE(activeAfterSecondFailure, firstBox);
+}
+
+namespace {
+
+// A Return as the X server hands it over, by its code there, the same for its press, its
+// repeats and its release; `time` is its timestamp, in the X server's milliseconds.
+void SendReturn(QWidget& box, QEvent::Type type, bool repeat, quint64 time)
+{
+    constexpr quint32 returnCode = 36;
+    QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, returnCode, 0, 0, QStringLiteral("\r"),
+                  repeat);
+    key.setTimestamp(time);
+    QApplication::sendEvent(box.focusWidget() != nullptr ? box.focusWidget() : &box, &key);
+}
+
+} // namespace
+
+// The Return that confirmed the file dialog may still be held down when the box comes:
+// its repeats must not close the box unread, and the user's next Return must.
+void TErrorDisplayTest::returnHeldSinceBeforeTheBoxLeavesItOpen()
+{
+    bool openAfterRepeats = false;
+    bool closedByNextReturn = false;
+    const TModalAnswerer::TStep holdThenPress = [&](QWidget& box) {
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        SendReturn(box, QEvent::KeyPress, true, 700);
+        SendReturn(box, QEvent::KeyRelease, true, 740);
+        SendReturn(box, QEvent::KeyPress, true, 740);
+        SendReturn(box, QEvent::KeyRelease, false, 760);
+        openAfterRepeats = box.isVisible();
+        SendReturn(box, QEvent::KeyPress, false, 900);
+        closedByNextReturn = !box.isVisible();
+    };
+    TModalAnswerer answerer({holdThenPress});
+    RunGuarded([] { throw EConvertError("'x3' n'est pas une valeur entière correcte"); });
+
+    QCOMPARE(answerer.StepsLeft(), std::size_t{0});
+    QVERIFY2(openAfterRepeats, "the repeats of a Return held since before closed the box");
+    QVERIFY2(closedByNextReturn, "a Return pressed once the box was shown did not close it");
+    QCOMPARE(answerer.Unexpected(), 0);
 }
 
 namespace {

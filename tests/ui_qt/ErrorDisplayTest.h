@@ -9,6 +9,7 @@ private slots:
     void failureShownOnceAndWindowCarriesOn_data();
     void failureShownOnceAndWindowCarriesOn();
     void secondFailureWhileBoxOpenStacksNoBox();
+    void returnHeldSinceBeforeTheBoxLeavesItOpen();
     void boxStaysOnScreenAndGivesItsMessageExactly_data();
     void boxStaysOnScreenAndGivesItsMessageExactly();
 };

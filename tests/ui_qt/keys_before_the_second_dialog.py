@@ -15,7 +15,8 @@ import os
 import sys
 import time
 
-from tests.ui_qt.qt_session import TQtSession, check, exit_code, wait_for
+from tests.support.x_session import failure
+from tests.ui_qt.qt_session import FILE_DIALOG, TQtSession, check, exit_code, wait_for
 
 LIST = b"10 20 30\n"
 IMAGE = b"\x0a\x14\x1e"
@@ -29,6 +30,12 @@ DURING_PAUSE = {
     "Escape": [["key", "Escape"]],
 }
 
+# q pressed as the pause ends, and whether the second dialog is on screen asked in the
+# same connection to the X server, which handles the two in that order: a dialog not yet
+# mapped then was mapped after the key went down. One that was is the user's key, and
+# the row is given again.
+EDGE = "q at the pause's end"
+
 # (name, seconds into the pause, what is given then, or how long Return is held down
 # from then on). Row 1 is what a user met: a Return 0.8 s into the pause.
 ROWS = [
@@ -37,7 +44,12 @@ ROWS = [
     # Row 2: its repeats go on after the pause, when the second dialog opens.
     ("Return held 2.8 s", 0, "Return held", 2.8),
     ("Return held 3.5 s", 0, "Return held", 3.5),
+    # Between the pause's end and the second dialog's mapping: under Wine a key there
+    # went into the dialog's name field (tools/pause_key_probe.py).
+    ("q as the pause ends", 2.52, EDGE, None),
 ]
+# Tries of the EDGE row, each 50 ms earlier, while its key comes after the mapping.
+EDGE_TRIES = 5
 
 
 def content(path):
@@ -80,55 +92,76 @@ def main():
         wait_for("the error box to close", lambda: not session.visible_windows("^octets$"), 5)
 
         for title, when, what, held in ROWS:
-            print(f"row: {title}, the first dialog confirmed with {confirm}", flush=True)
-            with open(values, "wb") as file:
-                file.write(LIST)
-            session.click_in(window, "Button1")
-            wait_for("the first file dialog to open", session.file_dialog_visible, 10)
-            name_field_shows(name, "first")
-
-            holding = held is not None and confirm == "Return"
-            if holding:
-                session.xdotool("keydown", "Return")
-            elif confirm == "Return":
-                session.xdotool("key", "Return")
-            else:
-                session.click_dialog_button(OPEN_BUTTON)
-            wait_for("the first dialog to close", lambda: not session.file_dialog_visible(), 5)
-            time.sleep(when)
-            if held is not None:
-                if not holding:
-                    session.xdotool("keydown", "Return")
-                check(not session.file_dialog_visible(),
-                      "the second dialog was on the screen before Return went down")
-                time.sleep(held)
-                mapped_while_held = session.file_dialog_visible()
-                session.xdotool("keyup", "Return")
-                print(f"  the second dialog was {'' if mapped_while_held else 'not yet '}on the "
-                      "screen when Return came up", flush=True)
-            elif what in DURING_PAUSE:
-                for keys in DURING_PAUSE[what]:
-                    session.xdotool(*keys)
-                check(not session.file_dialog_visible(),
-                      f"the second dialog was on the screen before {what} was given")
-            else:
+            for attempt in range(EDGE_TRIES if what == EDGE else 1):
+                print(f"row: {title}, the first dialog confirmed with {confirm}", flush=True)
+                with open(values, "wb") as file:
+                    file.write(LIST)
                 session.click_in(window, "Button1")
-                check(not session.file_dialog_visible(),
-                      "the second dialog was on the screen before Button1 was clicked")
+                wait_for("the first file dialog to open", session.file_dialog_visible, 10)
+                name_field_shows(name, "first")
 
-            wait_for("the second file dialog to open", session.file_dialog_visible, 10)
-            name_field_shows(name, "second")
-            check(content(values) == LIST,
-                  f"the list holds {content(values).hex(' ')} before the user confirmed the "
-                  "second dialog")
-            left = sorted(set(os.listdir(folder)) - {"list.txt",
-                                                     "home", "runtime", "xvfb.log", "openbox.log"})
-            check(not left, f"files written before the user confirmed the second dialog: {left}")
+                holding = held is not None and confirm == "Return"
+                if holding:
+                    session.xdotool("keydown", "Return")
+                elif confirm == "Return":
+                    session.xdotool("key", "Return")
+                else:
+                    session.click_dialog_button(OPEN_BUTTON)
+                wait_for("the first dialog to close", lambda: not session.file_dialog_visible(), 5)
+                time.sleep(max(0.0, when - 0.05 * attempt))
+                if held is not None:
+                    if not holding:
+                        session.xdotool("keydown", "Return")
+                    check(not session.file_dialog_visible(),
+                          "the second dialog was on the screen before Return went down")
+                    time.sleep(held)
+                    mapped_while_held = session.file_dialog_visible()
+                    session.xdotool("keyup", "Return")
+                    print("  the second dialog was "
+                          f"{'' if mapped_while_held else 'not yet '}on the screen when Return "
+                          "came up", flush=True)
+                elif what == EDGE:
+                    asked = session.x("xdotool", "keydown", "q", "search", "--onlyvisible",
+                                      "--name", FILE_DIALOG)
+                    session.xdotool("keyup", "q")
+                    if asked.returncode == 0:
+                        print("  q went down after the second dialog was mapped "
+                              f"(try {attempt + 1}); the dialog cancelled", flush=True)
+                        wait_for("the second dialog to take the focus", session.file_dialog_focused,
+                                 10)
+                        session.xdotool("key", "Escape")
+                        wait_for("the second dialog to close",
+                                 lambda: not session.file_dialog_visible(), 5)
+                        continue
+                elif what in DURING_PAUSE:
+                    for keys in DURING_PAUSE[what]:
+                        session.xdotool(*keys)
+                    check(not session.file_dialog_visible(),
+                          f"the second dialog was on the screen before {what} was given")
+                else:
+                    session.click_in(window, "Button1")
+                    check(not session.file_dialog_visible(),
+                          "the second dialog was on the screen before Button1 was clicked")
 
-            session.xdotool("key", "Return")
-            wait_for("the list to become its image 0A 14 1E", lambda: content(values) == IMAGE, 10,
-                     seen=lambda: content(values).hex(" ").upper())
-            wait_for("the second dialog to close", lambda: not session.file_dialog_visible(), 5)
+                wait_for("the second file dialog to open", session.file_dialog_visible, 10)
+                name_field_shows(name, "second")
+                check(content(values) == LIST,
+                      f"the list holds {content(values).hex(' ')} before the user confirmed the "
+                      "second dialog")
+                left = sorted(set(os.listdir(folder)) - {"list.txt", "home", "runtime",
+                                                         "xvfb.log", "openbox.log"})
+                check(not left,
+                      f"files written before the user confirmed the second dialog: {left}")
+
+                session.xdotool("key", "Return")
+                wait_for("the list to become its image 0A 14 1E",
+                         lambda: content(values) == IMAGE, 10,
+                         seen=lambda: content(values).hex(" ").upper())
+                wait_for("the second dialog to close", lambda: not session.file_dialog_visible(), 5)
+                break
+            else:
+                raise failure(f"{title}: in {EDGE_TRIES} tries, q never went down before the "
+                              "second dialog was mapped")
 
         # A name typed in the second dialog takes the place of the pre-filled one.
         with open(values, "wb") as file:

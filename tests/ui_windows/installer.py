@@ -71,11 +71,6 @@ def shortcuts(drive_c):
     return glob.glob(os.path.join(drive_c, "**", "Start Menu", "**", "Octets*.lnk"), recursive=True)
 
 
-def check_no_vendor_key(session):
-    """The installer keeps its folder under the vendor's key; none of it may stay."""
-    check(registry_values(session, VENDOR_KEY) is None, f"{VENDOR_KEY} stayed after uninstalling")
-
-
 def run_to_end(session, what, *command, timeout=180):
     """Runs `command` to its end, which a bounded wait must see."""
     try:
@@ -314,16 +309,20 @@ def main():
         end_with_alt_f4(session, "the installed program")
         print("ok: the shortcut starts the installed program, which shows Form1 and ends on Alt+F4")
 
-        # The uninstaller copies itself away and goes on in the background; it is done
-        # when its folder has gone.
+        # The uninstaller copies itself away and the copy goes on in the background,
+        # removing the installation folder, then the shortcut, then the Start menu's
+        # folder and the keys: it is done when nothing of Octets is left. Checked as soon
+        # as the folder had gone, the Start menu's folder was once still there.
         uninstalled = session.run(os.path.join(folder, "Uninstall.exe"), "/S", timeout=120)
         check(uninstalled.returncode == 0, f"the uninstaller ended with {uninstalled.returncode}")
-        wait_for("the installation folder to go", lambda: not os.path.exists(folder), 60)
-        wait_for("the shortcut to go", lambda: not shortcuts(drive_c), 30)
-        left = glob.glob(os.path.join(drive_c, "**", "*ctets*"), recursive=True)
-        check(not left, f"left after uninstalling: {left}")
-        check(registry_values(session, UNINSTALL_KEY) is None, "the uninstall entry stayed")
-        check_no_vendor_key(session)
+
+        def left_of_octets():
+            left = glob.glob(os.path.join(drive_c, "**", "*ctets*"), recursive=True)
+            left += [key for key in (UNINSTALL_KEY, VENDOR_KEY)
+                     if registry_values(session, key) is not None]
+            return left
+        wait_for("the uninstaller to leave no file, shortcut, uninstall entry or key of Octets",
+                 lambda: not left_of_octets(), 60, seen=left_of_octets)
         print("ok: silent uninstall leaves no file, shortcut, uninstall entry or registry key")
     finally:
         session.close()

@@ -2,6 +2,7 @@
 
 #include "ui/FailureText.h"
 #include "ui/qt/LetGoOfInput.h"
+#include "ui/qt/StaleKeyFilter.h"
 #include "ui/qt/WindowTexts.h"
 #include "ui/qt/WrappableText.h"
 
@@ -81,7 +82,12 @@ void ShowFailure(const QString& caption, std::string_view text) noexcept
         box.setTextFormat(Qt::PlainText);
         WrapAnywhere(box);
         box.setWindowModality(Qt::ApplicationModal);
-        box.exec();
+        {
+            // The Return that confirmed the dialog before it may still be held down, and
+            // one of its repeats would close the box before the user has read it.
+            const TStaleKeyFilter staleKeys(box);
+            box.exec();
+        }
         if (previouslyActive != nullptr)
             previouslyActive->activateWindow();
     } catch (...) {

@@ -8,7 +8,8 @@
 
 // Shows `text` (UTF-8, ErrorBoxText's) in a modal error box captioned `caption`, with the
 // critical icon and one OK button, and returns when the user has closed it. Any mouse
-// or keyboard grab and any open popup are let go first; the window that was active gets
+// or keyboard grab and any open popup are let go first; no key that went down before the
+// box was on the screen acts on it (see TStaleKeyFilter); the window that was active gets
 // the focus back afterwards. While one box is open, a further failure shows no second
 // box on top of it: its text is written to the standard error output instead.
 void ShowFailure(const QString& caption, std::string_view text) noexcept;

@@ -1,5 +1,7 @@
 #include "ui/windows/DialogInputGuard.h"
 
+#include <cwchar>
+
 namespace {
 
 // The guard of this thread, for its hooks, which Windows calls with no context.
@@ -9,6 +11,8 @@ thread_local TDialogInputGuard* activeGuard = nullptr;
 
 TDialogInputGuard::TDialogInputGuard()
 {
+    if (activeGuard != nullptr)
+        return;
     activeGuard = this;
     const DWORD thread = GetCurrentThreadId();
     // A dialog box hands every message to this hook before it handles it (through
@@ -23,13 +27,24 @@ TDialogInputGuard::~TDialogInputGuard()
         UnhookWindowsHookEx(filterHook_);
     if (showingHook_ != nullptr)
         UnhookWindowsHookEx(showingHook_);
-    activeGuard = nullptr;
+    if (activeGuard == this)
+        activeGuard = nullptr;
 }
 
 void TDialogInputGuard::Watch(HWND dialog)
 {
     if (activeGuard != nullptr)
         activeGuard->dialog_ = dialog;
+}
+
+bool TDialogInputGuard::Watches(HWND window) const
+{
+    if (dialog_ != nullptr)
+        return window == dialog_;
+    // A dialog box's class, on Windows as on Wine; its child dialogs are part of it.
+    wchar_t className[8]{};
+    GetClassNameW(window, className, 8);
+    return (GetWindowLongW(window, GWL_STYLE) & WS_CHILD) == 0 && wcscmp(className, L"#32770") == 0;
 }
 
 LRESULT CALLBACK TDialogInputGuard::FilterHook(int code, WPARAM wParam, LPARAM lParam) noexcept
@@ -44,7 +59,7 @@ LRESULT CALLBACK TDialogInputGuard::ShowingHook(int code, WPARAM wParam, LPARAM 
 {
     if (code >= 0 && activeGuard != nullptr) {
         const auto* sent = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-        if (sent->hwnd == activeGuard->dialog_ && sent->message == WM_WINDOWPOSCHANGED
+        if (sent->message == WM_WINDOWPOSCHANGED && activeGuard->Watches(sent->hwnd)
             && (reinterpret_cast<const WINDOWPOS*>(sent->lParam)->flags & SWP_SHOWWINDOW) != 0)
             activeGuard->filter_.Shown(GetTickCount());
     }

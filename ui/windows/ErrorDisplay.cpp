@@ -1,6 +1,7 @@
 #include "ui/windows/ErrorDisplay.h"
 
 #include "ui/FailureText.h"
+#include "ui/windows/DialogInputGuard.h"
 #include "ui/windows/MessageBoxInWorkArea.h"
 #include "ui/windows/WideText.h"
 
@@ -23,6 +24,9 @@ void ShowFailure(const std::wstring& caption, HWND mainWindow, std::string_view 
         HWND owner = GetActiveWindow();
         if (owner == nullptr)
             owner = mainWindow;
+        // The Return that confirmed the dialog before it may still be held down, and one
+        // of its repeats would close the box before the user has read it.
+        const TDialogInputGuard guard;
         ShowMessageBoxInWorkArea(owner, WideFromUtf8(text), caption,
                                  MB_OK | MB_ICONERROR | MB_APPLMODAL);
     } catch (...) {
