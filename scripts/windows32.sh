@@ -14,9 +14,12 @@ windows32_cannot=77
 windows32_scripts=$(realpath "$(dirname "${BASH_SOURCE[0]}")")
 windows32_mirror=http://deb.debian.org/debian
 windows32_suite=bookworm
-# Registered under a name of our own, so that an entry that someone else made is never
-# the one removed.
-windows32_binfmt_name=octets-qemu-i386
+# Registered under a name of this run's own, so that an entry that someone else made,
+# or another run of the stage beside this one, is never the one removed: a run that
+# ended took the emulator away from a run still going, whose Wine could start no
+# program from then on.
+windows32_binfmt_prefix=octets-qemu-i386
+windows32_binfmt_name=$windows32_binfmt_prefix-$$
 windows32_binfmt=/proc/sys/fs/binfmt_misc
 windows32_binfmt_mounted_here=0
 windows32_registered_here=0
@@ -66,9 +69,15 @@ windows32_check_machine() {
 # (qemu-binfmt-conf.sh). F opens the emulator now, so that it runs inside the root too;
 # O and C let set-user-id programs (apt's, in the root) run as they would natively.
 windows32_register() {
-    local entry=$windows32_binfmt/$windows32_binfmt_name
-    # Only this stage uses the name: an entry found is one that a run killed outright
-    # left, and is removed at the end like one made now.
+    local entry=$windows32_binfmt/$windows32_binfmt_name left
+    # Entries of runs killed outright (their process gone), and the one name that
+    # earlier versions of the stage shared, are removed.
+    for left in "$windows32_binfmt/$windows32_binfmt_prefix" "$windows32_binfmt/$windows32_binfmt_prefix"-*; do
+        [[ -e $left ]] || continue
+        [[ $left == "$windows32_binfmt/$windows32_binfmt_prefix" ]] \
+            || ! kill -0 "${left##*-}" 2>/dev/null || continue
+        echo -1 >"$left" || true
+    done
     windows32_registered_here=1
     [[ -e $entry ]] && return 0
     local magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
@@ -84,7 +93,9 @@ windows32_unregister() {
         echo -1 >"$windows32_binfmt/$windows32_binfmt_name" || true
     fi
     windows32_registered_here=0
-    if [[ $windows32_binfmt_mounted_here -eq 1 ]]; then
+    # Another run's entry keeps the file system it stands in.
+    if [[ $windows32_binfmt_mounted_here -eq 1 ]] \
+        && ! compgen -G "$windows32_binfmt/$windows32_binfmt_prefix-*" >/dev/null; then
         umount "$windows32_binfmt" || true
         windows32_binfmt_mounted_here=0
     fi
