@@ -1,21 +1,29 @@
 #!/usr/bin/env python3
-"""Reads a value list from a slow share (slow_file_system.py: 3 s for each read) with
-the real program on a private X server, driven as a person would. While the list is
-read, the pointer over Form1 is the busy one; once the run is over it is the normal one
-again. Form1 is drawn whole as the dialog closes, but what the window manager uncovers
-only later, when it takes the dialog's frame away after that drawing (one run in four
-beside a full load), waits for the read to end: no check of the picture holds there.
+"""Reads a value list from a slow share (tests/support/held_read_fs.py, whose reads wait
+until the test lets them go) with the real program on a private X server, driven as a
+person would, the rows of ROWS one after the other in one program. While the read is
+held, Form1 comes to stand on the screen as it stood at rest, none of the closed dialog's
+remains in it and, in the second row, what another program's message uncovered drawn
+again; the pointer over it is the busy one. Then the read goes on: the second dialog
+opens, Escape closes it, the normal pointer is back and the list is unchanged.
     slow_share.py path/to/octets
 """
 
 import os
-import subprocess
+import re
+import shutil
 import sys
+import time
 
-from tests.ui_qt.qt_session import TQtSession, check, exit_code, form1_design, wait_for
+from tests.support import form1_design
+from tests.support.x_session import failure
+from tests.ui_qt.qt_session import TQtSession, check, exit_code, wait_for
 
-SLOW_FILE_SYSTEM = os.path.join(os.path.dirname(os.path.abspath(__file__)), "slow_file_system.py")
-# The pointer's picture, as the X server shows it now (XFixes), with Debian's Python-Xlib.
+HELD_READ_FS = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                            "support", "held_read_fs.py")
+# Debian's own Python, which holds fusepy and Python-Xlib, whatever else is on the PATH.
+SYSTEM_PYTHON = "/usr/bin/python3"
+# The pointer's picture, as the X server shows it now (XFixes).
 POINTER = """
 from Xlib import display
 screen = display.Display()
@@ -23,55 +31,202 @@ screen.xfixes_query_version()
 image = screen.xfixes_get_cursor_image(screen.screen().root)
 print(image.width, image.height, image.xhot, image.yhot, *image.cursor_image)
 """
+VALUES = b"10 20 30\n"
+# How long Form1 is given, the read held, to stand on the screen as it should.
+DRAWN_WITHIN = 15
 
 
-def main():
-    with TQtSession(tools=("fusermount3",)) as session:
-        folder = os.path.join(session.scratch, "folder")
-        share = os.path.join(session.scratch, "share")
-        started = os.path.join(session.scratch, "reads")
-        os.mkdir(folder)
-        os.mkdir(share)
-        with open(os.path.join(folder, "values.txt"), "wb") as file:
-            file.write(b"10 20 30\n")
-        session.start(["/usr/bin/python3", SLOW_FILE_SYSTEM, folder, share, "3", started])
-        try:
-            wait_for("the slow share", lambda: os.path.exists(os.path.join(share, "values.txt")),
-                     10)
-            run(session, share, started)
-        finally:
-            subprocess.run(["fusermount3", "-u", share], capture_output=True, timeout=30)
-    return 0
+def spanning(first, second):
+    """The client area's rectangle from the top left of the component `first` to the
+    bottom right of `second`: left, top, width, height."""
+    left, top, _, _ = form1_design.COMPONENTS[first]
+    right_left, bottom_top, width, height = form1_design.COMPONENTS[second]
+    return left, top, right_left + width - left, bottom_top + height - top
 
 
-def run(session, share, started):
-    def pointer():
-        shown = session.x("/usr/bin/python3", "-c", POINTER, timeout=10)
+# Memo2, Memo3 and what lies between: the dialog covers them, and neither memo holds the
+# focus or a caret, before the run or during it.
+UNDER_THE_DIALOG = spanning("Memo2", "Memo3")
+# Where another program's message stands in the client area: over Memo3, clear of
+# Button1, which holds the focus once it is clicked.
+MESSAGE_AT = (200, 80)
+
+
+class TSlowShare:
+    """The program, the held share it reads from, and the pictures of Form1."""
+
+    def __init__(self, session, share, held, go):
+        self.session = session
+        self.share = share
+        self.held = held
+        self.go = go
+        self.app, self.window = session.start_program([sys.argv[1]])
+
+    def pointer(self):
+        shown = self.session.x(SYSTEM_PYTHON, "-c", POINTER, timeout=10)
         check(shown.returncode == 0, f"the pointer could not be read: {shown.stderr.decode()}")
         return shown.stdout.split()
 
-    app, window = session.start_program([sys.argv[1]])
-    # The pointer rests on Memo3, which the dialog covers.
-    x, y = form1_design.inside("Memo3")
-    session.xdotool("mousemove", "--window", window, str(x), str(y))
-    normal = pointer()
+    def rest_the_pointer(self):
+        """Moves the pointer onto Memo3, where the busy pointer is told from the other."""
+        x, y = form1_design.inside("Memo3")
+        self.session.xdotool("mousemove", "--window", self.window, str(x), str(y))
 
-    session.click_in(window, "Button1")
-    session.answer_file_dialog(os.path.join(share, "values.txt"))
-    session.xdotool("mousemove", "--window", window, str(x), str(y))
-    wait_for("the program to read the list", lambda: os.path.exists(started), 10)
-    check(pointer() != normal, "while the list is read, the pointer over Form1 is the normal one")
+    def picture(self, name):
+        """A picture of Form1's client area as the screen shows it, whatever covers it."""
+        path = os.path.join(self.session.scratch, name)
+        taken = self.session.x("import", "-window", self.window, path)
+        check(taken.returncode == 0, f"no picture of Form1 ({name}): {taken.stderr.decode()}")
+        return path
 
+    def differing(self, first, second, region):
+        """How many pixels of `region` (left, top, width, height) differ between two
+        pictures."""
+        left, top, width, height = region
+        crop = f"[{width}x{height}+{left}+{top}]"
+        compared = self.session.x("compare", "-metric", "AE", first + crop, second + crop,
+                                  "null:")
+        said = compared.stderr.decode().strip()
+        check(compared.returncode in (0, 1) and re.fullmatch(r"[0-9.e+]+", said),
+              f"the pictures could not be compared: {said}")
+        return int(float(said))
+
+    def client_area(self):
+        """Form1's client area on the screen: left, top, width, height."""
+        info = self.session.x("xwininfo", "-id", self.window).stdout.decode()
+        return [int(re.search(rf"^\s*{field}:\s+(-?\d+)", info, re.MULTILINE).group(1))
+                for field in ("Absolute upper-left X", "Absolute upper-left Y", "Width",
+                              "Height")]
+
+    def come_to_match(self, rest, region, what, row):
+        """Takes pictures of Form1, the read held, until `region` matches `rest`; fails
+        with how many pictures it took and how far they were, keeping the first and the
+        last."""
+        seen = []
+        deadline = time.monotonic() + DRAWN_WITHIN
+        while not seen or time.monotonic() < deadline:
+            seen.append(self.differing(rest, self.picture(f"{row}-{len(seen) + 1}.png"),
+                                       region))
+            if seen[-1] == 0:
+                return
+            time.sleep(0.1)
+        kept = keep(rest, *(os.path.join(self.session.scratch, f"{row}-{number}.png")
+                            for number in sorted({1, len(seen)})))
+        raise failure(f"row {row}: waited {DRAWN_WITHIN} s in vain for {what}: the read "
+                      f"held, {len(seen)} pictures of Form1, and in each of them pixels of "
+                      f"the region {region} differed from Form1 at rest (first {seen[0]}, "
+                      f"last {seen[-1]}, fewest {min(seen)}); kept: {', '.join(kept)}")
+
+    def uncover_with_another_window(self, rest, row):
+        """Another program shows a message over part of Form1, and the user clicks its
+        button: what it covered is to be drawn again."""
+        left, top, width, height = self.client_area()
+        message = self.session.start(
+            ["xmessage", "-geometry", f"+{left + MESSAGE_AT[0]}+{top + MESSAGE_AT[1]}",
+             "Un autre programme vous parle."])
+        window = self.session.wait_for_window("xmessage")
+        frame_left, frame_top, frame_width, frame_height = self.session.frame_geometry(window)
+        right = min(frame_left + frame_width - left, width)
+        bottom = min(frame_top + frame_height - top, height)
+        covered = (frame_left - left, frame_top - top, right - (frame_left - left),
+                   bottom - (frame_top - top))
+        wait_for("the message to stand over Form1", lambda: self.differing(
+            rest, self.picture(f"{row}-covered.png"), covered) > 0, 10)
+        x, y = self.message_button(window)
+        self.session.xdotool("mousemove", str(x), str(y), "click", "1")
+        wait_for("the message to close", lambda: message.poll() is not None, 10)
+        check(message.returncode == 0,
+              f"the message closed with exit code {message.returncode}, not by its button")
+        self.come_to_match(rest, covered, "the part of Form1 that the message uncovered to "
+                                          "be drawn again", row)
+
+    def message_button(self, window):
+        """The middle of the message's one button, on the screen: xmessage lays the text
+        over a row of buttons, so the button is the lowest child of its form."""
+        tree = self.session.x("xwininfo", "-tree", "-id", window).stdout.decode()
+        places = [[int(number) for number in found] for found in re.findall(
+            r"^ {8}0x[0-9a-f]+ .*?(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+(-?\d+)\+(-?\d+)$", tree,
+            re.MULTILINE)]
+        check(places, f"no button in the message's windows: {tree}")
+        width, height, left, top = max(places, key=lambda place: place[3])
+        return left + width // 2, top + height // 2
+
+
+def keep(*pictures):
+    """Copies `pictures` to the test's output folder; gives their names there."""
+    folder = os.environ.get("OCTETS_TEST_OUTPUT")
+    if not folder:
+        return ["(no output folder)"]
+    for picture in pictures:
+        shutil.copy(picture, folder)
+    return [os.path.join(folder, os.path.basename(picture)) for picture in pictures]
+
+
+# name, what else happens once the dialog's remains are gone, the read still held
+ROWS = (
+    ("dialog", None),
+    ("uncovered", TSlowShare.uncover_with_another_window),
+)
+
+
+def run_row(test, rest, normal, name, meanwhile):
+    print(f"row {name}", file=sys.stderr)
+    session = test.session
+    list_path = os.path.join(test.share, "values.txt")
+    session.click_in(test.window, "Button1")
+    session.answer_file_dialog(list_path)
+    test.rest_the_pointer()
+    wait_for("the program to read the list", lambda: os.path.exists(test.held), 10)
+    test.come_to_match(rest, UNDER_THE_DIALOG, "the closed dialog's remains to go", name)
+    if meanwhile:
+        meanwhile(test, rest, name)
+    check(test.pointer() != normal, "while the list is read, the pointer over Form1 is the "
+                                    "normal one")
+
+    open(test.go, "w").close()
     wait_for("the second file dialog to open", session.file_dialog_visible, 20)
     session.xdotool("key", "Escape")
     wait_for("the second dialog to close", lambda: not session.file_dialog_visible(), 5)
-    session.xdotool("mousemove", "--window", window, str(x), str(y))
-    wait_for("the normal pointer over Form1 once the run is over", lambda: pointer() == normal, 5)
+    test.rest_the_pointer()
+    wait_for("the normal pointer over Form1 once the run is over",
+             lambda: test.pointer() == normal, 5)
+    with open(list_path, "rb") as values:
+        check(values.read() == VALUES, "the list changed")
+    # The next run's read is held again.
+    os.remove(test.go)
+    os.remove(test.held)
 
-    session.click_in(window, "Memo1")
-    session.end_with_alt_f4(app)
-    print("while the list was read from the slow share the pointer was the busy one; the "
-          "normal one after")
+
+def main():
+    with TQtSession(tools=("compare", "xmessage")) as session:
+        backing = os.path.join(session.scratch, "backing")
+        share = os.path.join(session.scratch, "share")
+        held = os.path.join(session.scratch, "held")
+        go = os.path.join(session.scratch, "go")
+        os.mkdir(backing)
+        os.mkdir(share)
+        with open(os.path.join(backing, "values.txt"), "wb") as file:
+            file.write(VALUES)
+        session.start([SYSTEM_PYTHON, HELD_READ_FS, backing, share, held, go])
+        try:
+            wait_for("the held share", lambda: os.path.exists(os.path.join(share, "values.txt")),
+                     10)
+            test = TSlowShare(session, share, held, go)
+            test.rest_the_pointer()
+            normal = test.pointer()
+            # Form1 as it first shows, nothing over it.
+            rest = test.picture("rest.png")
+            for name, meanwhile in ROWS:
+                run_row(test, rest, normal, name, meanwhile)
+            session.click_in(test.window, "Memo1")
+            session.end_with_alt_f4(test.app)
+        finally:
+            # A read still held when a check failed goes on, so that nothing waits on it.
+            open(go, "w").close()
+    print("while the list was held on the slow share, Form1 came to stand as at rest, the "
+          "closed dialog's remains gone and what another window uncovered drawn again, "
+          "and the pointer was the busy one; the normal one after")
+    return 0
 
 
 if __name__ == "__main__":
