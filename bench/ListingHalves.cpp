@@ -50,6 +50,7 @@ public:
         drawNow_();
         pausedAt = Clock::now();
     }
+    void DrawWindowAgain() noexcept override { form1_.DrawWindowAgain(); }
     void ShowFailure(std::string_view text) noexcept override
     {
         std::fprintf(stderr, "failure: %.*s\n", static_cast<int>(text.size()), text.data());

@@ -4,9 +4,9 @@
 # (the kind of Wine prefix they run in) before including it.
 set(CMAKE_SYSTEM_NAME Windows)
 
-# The posix thread model (winpthread): Octets starts no thread of its own, but
-# GoogleTest needs std::mutex and std::condition_variable, which GCC 12's win32 model
-# does not have. winpthread is linked in like the rest of the runtime.
+# The posix thread model (winpthread): the window reads and writes files on a thread
+# of its own (std::async), and GoogleTest needs std::mutex and std::condition_variable,
+# none of which GCC 12's win32 model has. winpthread is linked in like the rest of the runtime.
 set(CMAKE_C_COMPILER ${octets_mingw}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${octets_mingw}-g++-posix)
 set(CMAKE_RC_COMPILER ${octets_mingw}-windres)

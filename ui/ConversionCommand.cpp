@@ -4,15 +4,15 @@
 #include "core/ValueList.h"
 #include "ui/FailureText.h"
 #include "ui/SharedTexts.h"
+#include "ui/WorkBesideWindow.h"
 
 namespace {
 
 // One half of the command's listing. The lines go into Memo1 in one insertion when the
 // half ends, also when the conversion stops with a failure, so that the error box
-// finds them there. The conversion holds the user-interface thread from its first
-// value to its last, so nothing could see or paint the memo in between; but a memo
-// takes each insertion as an edit of its own, which for 5000 lines costs far more
-// than one insertion of them all.
+// finds them there. The values come on the thread that reads or writes the file,
+// which may not touch the window, and a memo takes each insertion as an edit of its
+// own, which for 5000 lines costs far more than one insertion of them all.
 class TListingHalf {
 public:
     explicit TListingHalf(TCommandFrontEnd& frontEnd)
@@ -57,7 +57,8 @@ void RunSteps(TCommandFrontEnd& frontEnd)
     TValueBuffer buffer;
     {
         TListingHalf listing(frontEnd);
-        ReadValueList(*input, buffer, listing.Sink());
+        const TValueSink sink = listing.Sink();
+        RunBesideWindow(frontEnd, [&] { ReadValueList(*input, buffer, sink); });
     }
 
     frontEnd.Pause(ListingPause);
@@ -67,7 +68,8 @@ void RunSteps(TCommandFrontEnd& frontEnd)
     if (!output)
         return;
     TListingHalf listing(frontEnd);
-    WriteByteImage(*output, buffer, listing.Sink());
+    const TValueSink sink = listing.Sink();
+    RunBesideWindow(frontEnd, [&] { WriteByteImage(*output, buffer, sink); });
 }
 
 } // namespace

@@ -18,6 +18,7 @@ public:
     void ClearMemo1() override;
     void AddLinesToMemo1(const std::string& lines) override;
     void Pause(std::chrono::milliseconds duration) override;
+    void DrawWindowAgain() noexcept override;
     void ShowFailure(std::string_view text) noexcept override;
 
 private:

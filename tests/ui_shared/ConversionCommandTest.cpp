@@ -74,6 +74,9 @@ public:
         calls.push_back("pause " + std::to_string(duration.count()));
     }
 
+    // Not one of the steps: how often it comes depends on how long the file takes.
+    void DrawWindowAgain() noexcept override { }
+
     void ShowFailure(std::string_view text) noexcept override
     {
         calls.push_back("failure " + std::string(text));

@@ -13,7 +13,8 @@
 // Form1's part in the conversion command, done the Qt way: Memo1 scrolls its last line
 // into view after each insertion, the pause handles no input, and the error box is
 // captioned with the application's title. From a file chosen to the next dialog the
-// command holds the window: it is drawn whole at once, and the pointer says it is busy.
+// command holds the window: it is drawn whole at once and again while the file is read
+// or written, and the pointer says it is busy.
 
 std::optional<std::filesystem::path> TForm1FrontEnd::ExecuteOpenDialog1()
 {
@@ -49,6 +50,11 @@ void TForm1FrontEnd::Pause(std::chrono::milliseconds duration)
     // The pause handles no event, so nothing may hold the mouse or the keyboard through it.
     LetGoOfInput();
     BlockingPause(form_, duration);
+}
+
+void TForm1FrontEnd::DrawWindowAgain() noexcept
+{
+    ShowWindowNow(form_);
 }
 
 void TForm1FrontEnd::ShowFailure(std::string_view text) noexcept

@@ -211,24 +211,27 @@ void TForm::PaintNow()
     PeekMessageW(&message, handle_, WM_NULL, WM_NULL, PM_NOREMOVE);
 }
 
+void TForm::DrawAgain()
+{
+    RedrawWindow(handle_, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    // Wine sends what is drawn to the X server as each drawing ends, the program not
+    // being idle.
+    GdiFlush();
+    // A question that handles nothing. Wine turns the X server's keys, clicks and moves
+    // into queued messages only when the program calls into its message functions:
+    // asked now, they are queued as they come, for the caller to drop, and the
+    // pointer's moves show the cursor set for the window.
+    GetQueueStatus(QS_INPUT);
+}
+
 void TForm::StayDrawnUntil(std::chrono::steady_clock::time_point end)
 {
-    // Drawing anew, whole, every tenth of a second puts back what a window leaving late
-    // uncovered with no need to hear of it, which would mean reading the queue, input
-    // included. Wine sends what is drawn to the X server as each drawing ends, the
-    // program not being idle.
     constexpr std::chrono::milliseconds tick{100};
     for (auto now = std::chrono::steady_clock::now(); now < end;
          now = std::chrono::steady_clock::now()) {
         std::this_thread::sleep_until(std::min(end, now + tick));
-        RedrawWindow(handle_, nullptr, nullptr,
-                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        GdiFlush();
-        // A question that handles nothing. Wine turns the X server's keys, clicks and
-        // moves into queued messages only when the program calls into its message
-        // functions: asked now, they are queued as they come, for the caller to drop,
-        // and the pointer's moves show the cursor set for the window.
-        GetQueueStatus(QS_INPUT);
+        DrawAgain();
     }
 }
 

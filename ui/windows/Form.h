@@ -59,6 +59,12 @@ public:
     // loop: what a closed dialog uncovered included.
     void PaintNow();
 
+    // Draws the whole window anew and puts it on screen, handling no input: what a
+    // window leaving late uncovered is put back with no need to hear of it, which would
+    // mean reading the queue, input included. The input given meanwhile waits in the
+    // thread's queue.
+    void DrawAgain();
+
     // Returns at `end`, having handled no input, with the window drawn anew, whole, every
     // tenth of a second: a window that leaves the screen after PaintNow, as a closed
     // dialog may on a busy machine, would otherwise leave its picture there until `end`.

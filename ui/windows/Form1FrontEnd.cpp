@@ -9,9 +9,10 @@
 
 // Form1's part in the conversion command, done the Win32 way: Memo1's lines are
 // separated by CR LF and the last one is scrolled into view; the window is drawn whole
-// once a dialog has closed and before the pause, it drops the input given during the
-// pause, and it shows the busy cursor while the command holds it (reading, pausing,
-// writing), not in the dialogs nor the error box.
+// once a dialog has closed, and again and again while a file is read or written and
+// through the pause; it drops the input given until the pause ends, and it shows the
+// busy cursor while the command holds it (reading, pausing, writing), not in the
+// dialogs nor the error box.
 
 std::optional<std::filesystem::path> TForm1FrontEnd::ExecuteOpenDialog1()
 {
@@ -57,6 +58,11 @@ void TForm1FrontEnd::Pause(std::chrono::milliseconds duration)
     form_.PaintNow();
     form_.StayDrawnUntil(std::chrono::steady_clock::now() + duration);
     DiscardInput();
+}
+
+void TForm1FrontEnd::DrawWindowAgain() noexcept
+{
+    form_.DrawAgain();
 }
 
 void TForm1FrontEnd::ShowFailure(std::string_view text) noexcept
