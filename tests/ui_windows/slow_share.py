@@ -38,8 +38,8 @@ REDRAWN_WITHIN = 15
 # Where the other program's message stands, from the left top corner of Form1's client
 # area: over Memo3 and Memo1, clear of Button1.
 MESSAGE_AT = (150, 90)
-# Where the pointer rests on Form1: its client area's own ground, left of Memo2, which
-# neither the message nor the first dialog's name field covers.
+# Where the pointer rests on Form1: its client area's own ground, left of Memo2, clear
+# of the message.
 POINTER_AT = (20, 130)
 
 
@@ -210,16 +210,17 @@ def end_with_escape(test):
     test.wait_for_form_focus()
 
 
-def message_over(session, client):
+def message_over(session, client, button1):
     """Another program's message, shown over Form1's client area as the list is read,
-    as a program shows one when it has done its work; returns its process and its X
-    window, once it is on screen over Form1, clear of Button1."""
+    as a program shows one when it has done its work; returns its process, its X window
+    and its frame, once it is on screen over Form1, clear of Button1."""
     left, top = client[0] + MESSAGE_AT[0], client[1] + MESSAGE_AT[1]
     process = session.start(["xmessage", "-geometry", f"+{left}+{top}", "Sauvegarde finie."])
     window = session.wait_for_window("xmessage")
     frame = session.frame_geometry(window)
     check(overlap(frame, client) == frame,
           f"the message stands at {frame}, not inside Form1's client area {client}")
+    check(overlap(frame, button1) is None, f"the message at {frame} covers Button1 {button1}")
     return process, window, frame
 
 
@@ -274,7 +275,7 @@ def run_row(test, row, share, cursor):
                           wait_until_closed=False)
     wait_for("the program to read the list on the share", share.holding, 30)
     if row.cover == "message":
-        process, window, region = message_over(test.session, client)
+        process, window, region = message_over(test.session, client, button1)
         covered = TPictures(test, f"{row.name}-covered", at_rest, client, region, button1)
         wait_for("the message drawn over Form1", lambda: not covered.as_at_rest(), 10,
                  seen=covered.seen)
