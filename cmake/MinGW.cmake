@@ -6,7 +6,8 @@ set(CMAKE_SYSTEM_NAME Windows)
 
 # The posix thread model (winpthread): the window reads and writes files on a thread
 # of its own (std::async), and GoogleTest needs std::mutex and std::condition_variable,
-# none of which GCC 12's win32 model has. winpthread is linked in like the rest of the runtime.
+# none of which GCC 12's win32 model has. winpthread is linked in like the rest of the
+# runtime.
 set(CMAKE_C_COMPILER ${octets_mingw}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${octets_mingw}-g++-posix)
 set(CMAKE_RC_COMPILER ${octets_mingw}-windres)

@@ -24,7 +24,7 @@ test_packages=(
     time python3 util-linux hyperfine make git xxd srecord gcc
     tmux bash-completion zsh fish
     dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 libx11-dev
-    fuse3 python3-fusepy python3-xlib libxfixes3
+    fuse3 python3-fusepy python3-xlib
 )
 # The Windows programs as shipped: the MinGW-w64 compilers for 32-bit and 64-bit
 # Windows; MAINICON is made with librsvg2-bin and icoutils, the installers with nsis,

@@ -11,9 +11,9 @@ inline constexpr std::chrono::milliseconds ListingPause{2500};
 
 // What a front end lends the conversion command: its window's file dialog, its
 // read-only memo, a pause, a way to draw the window while it waits, and its error
-// display. Each front end (Qt on Linux, Win32
-// on Windows) implements these few operations with its own toolkit; the steps
-// themselves are written once, in RunConversionCommand.
+// display. Each front end (Qt on Linux, Win32 on Windows) implements these few
+// operations with its own toolkit; the steps themselves are written once, in
+// RunConversionCommand.
 class TCommandFrontEnd {
 public:
     virtual ~TCommandFrontEnd() = default;

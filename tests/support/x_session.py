@@ -20,6 +20,17 @@ import tempfile
 import time
 
 
+# Debian's own Python, which holds Python-Xlib, whatever else is on the PATH.
+SYSTEM_PYTHON = "/usr/bin/python3"
+_POINTER_PICTURE = """
+from Xlib import display
+screen = display.Display()
+screen.xfixes_query_version()
+image = screen.xfixes_get_cursor_image(screen.screen().root)
+print(image.width, image.height, image.xhot, image.yhot, *image.cursor_image)
+"""
+
+
 class TestFailure(Exception):
     pass
 
@@ -287,6 +298,33 @@ class TXSession:
                          "click", "1")
         wait_for(f"the input focus on the window {window}",
                  lambda: self.focused_window() == window, seconds)
+
+    def pointer_picture(self):
+        """The pointer's picture as the X server shows it now (XFixes): its size, hot
+        spot and pixels, read with Debian's Python-Xlib."""
+        shown = self.x(SYSTEM_PYTHON, "-c", _POINTER_PICTURE, timeout=10)
+        check(shown.returncode == 0, f"the pointer could not be read: {shown.stderr.decode()}")
+        return shown.stdout.split()
+
+    def show_message(self, left, top, text):
+        """Another program's message (xmessage) with its frame's left top corner at
+        `left`, `top` on the screen, as a program shows one when it has done its work;
+        its process and its window, once on screen."""
+        process = self.start(["xmessage", "-geometry", f"+{left}+{top}", text])
+        return process, self.wait_for_window("xmessage")
+
+    def message_button(self, window):
+        """[left, top, width, height] on the screen of the one button of the xmessage
+        `window`: xmessage lays its text over a row of buttons, both children of one
+        form, so the button is the lowest of them."""
+        tree = self.x("xwininfo", "-tree", "-id", window).stdout.decode()
+        # The form, then its children, each as "WIDTHxHEIGHT+X+Y  +ABSX+ABSY".
+        places = [[int(number) for number in found] for found in re.findall(
+            r"^ {8}0x[0-9a-f]+ .*?(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+(-?\d+)\+(-?\d+)$", tree,
+            re.MULTILINE)]
+        check(places, f"no button in the message's windows: {tree}")
+        width, height, left, top = max(places, key=lambda place: place[3])
+        return [left, top, width, height]
 
     def end_with_alt_f4(self, process, what="the program", seconds=5):
         """Presses Alt+F4 in the active window and waits for `process` to end with exit

@@ -16,21 +16,11 @@ import sys
 import time
 
 from tests.support import form1_design
-from tests.support.x_session import failure
+from tests.support.x_session import SYSTEM_PYTHON, failure
 from tests.ui_qt.qt_session import TQtSession, check, exit_code, wait_for
 
 HELD_READ_FS = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                             "support", "held_read_fs.py")
-# Debian's own Python, which holds fusepy and Python-Xlib, whatever else is on the PATH.
-SYSTEM_PYTHON = "/usr/bin/python3"
-# The pointer's picture, as the X server shows it now (XFixes).
-POINTER = """
-from Xlib import display
-screen = display.Display()
-screen.xfixes_query_version()
-image = screen.xfixes_get_cursor_image(screen.screen().root)
-print(image.width, image.height, image.xhot, image.yhot, *image.cursor_image)
-"""
 VALUES = b"10 20 30\n"
 # How long Form1 is given, the read held, to stand on the screen as it should.
 DRAWN_WITHIN = 15
@@ -61,11 +51,6 @@ class TSlowShare:
         self.held = held
         self.go = go
         self.app, self.window = session.start_program([sys.argv[1]])
-
-    def pointer(self):
-        shown = self.session.x(SYSTEM_PYTHON, "-c", POINTER, timeout=10)
-        check(shown.returncode == 0, f"the pointer could not be read: {shown.stderr.decode()}")
-        return shown.stdout.split()
 
     def rest_the_pointer(self):
         """Moves the pointer onto Memo3, where the busy pointer is told from the other."""
@@ -121,10 +106,8 @@ class TSlowShare:
         """Another program shows a message over part of Form1, and the user clicks its
         button: what it covered is to be drawn again."""
         left, top, width, height = self.client_area()
-        message = self.session.start(
-            ["xmessage", "-geometry", f"+{left + MESSAGE_AT[0]}+{top + MESSAGE_AT[1]}",
-             "Un autre programme vous parle."])
-        window = self.session.wait_for_window("xmessage")
+        message, window = self.session.show_message(left + MESSAGE_AT[0], top + MESSAGE_AT[1],
+                                                    "Un autre programme vous parle.")
         frame_left, frame_top, frame_width, frame_height = self.session.frame_geometry(window)
         right = min(frame_left + frame_width - left, width)
         bottom = min(frame_top + frame_height - top, height)
@@ -132,24 +115,14 @@ class TSlowShare:
                    bottom - (frame_top - top))
         wait_for("the message to stand over Form1", lambda: self.differing(
             rest, self.picture(f"{row}-covered.png"), covered) > 0, 10)
-        x, y = self.message_button(window)
+        button_left, button_top, button_width, button_height = self.session.message_button(window)
+        x, y = button_left + button_width // 2, button_top + button_height // 2
         self.session.xdotool("mousemove", str(x), str(y), "click", "1")
         wait_for("the message to close", lambda: message.poll() is not None, 10)
         check(message.returncode == 0,
               f"the message closed with exit code {message.returncode}, not by its button")
         self.come_to_match(rest, covered, "the part of Form1 that the message uncovered to "
                                           "be drawn again", row)
-
-    def message_button(self, window):
-        """The middle of the message's one button, on the screen: xmessage lays the text
-        over a row of buttons, so the button is the lowest child of its form."""
-        tree = self.session.x("xwininfo", "-tree", "-id", window).stdout.decode()
-        places = [[int(number) for number in found] for found in re.findall(
-            r"^ {8}0x[0-9a-f]+ .*?(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+(-?\d+)\+(-?\d+)$", tree,
-            re.MULTILINE)]
-        check(places, f"no button in the message's windows: {tree}")
-        width, height, left, top = max(places, key=lambda place: place[3])
-        return left + width // 2, top + height // 2
 
 
 def keep(*pictures):
@@ -180,8 +153,8 @@ def run_row(test, rest, normal, name, meanwhile):
     test.come_to_match(rest, UNDER_THE_DIALOG, "the closed dialog's remains to go", name)
     if meanwhile:
         meanwhile(test, rest, name)
-    check(test.pointer() != normal, "while the list is read, the pointer over Form1 is the "
-                                    "normal one")
+    check(session.pointer_picture() != normal,
+          "while the list is read, the pointer over Form1 is the normal one")
 
     open(test.go, "w").close()
     wait_for("the second file dialog to open", session.file_dialog_visible, 20)
@@ -189,7 +162,7 @@ def run_row(test, rest, normal, name, meanwhile):
     wait_for("the second dialog to close", lambda: not session.file_dialog_visible(), 5)
     test.rest_the_pointer()
     wait_for("the normal pointer over Form1 once the run is over",
-             lambda: test.pointer() == normal, 5)
+             lambda: session.pointer_picture() == normal, 5)
     with open(list_path, "rb") as values:
         check(values.read() == VALUES, "the list changed")
     # The next run's read is held again.
@@ -213,7 +186,7 @@ def main():
                      10)
             test = TSlowShare(session, share, held, go)
             test.rest_the_pointer()
-            normal = test.pointer()
+            normal = session.pointer_picture()
             # Form1 as it first shows, nothing over it.
             rest = test.picture("rest.png")
             for name, meanwhile in ROWS:

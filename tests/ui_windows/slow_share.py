@@ -15,10 +15,7 @@ with 77 (skipped) without them. The pictures of a row that failed stay in the te
 output folder.
 """
 
-import ctypes
-import ctypes.util
 import os
-import re
 import subprocess
 import sys
 import tempfile
@@ -52,43 +49,6 @@ class TRow(NamedTuple):
 
 
 ROWS = [TRow("dialog", "dialog"), TRow("message", "message")]
-
-
-class TCursorImage(ctypes.Structure):
-    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short),
-                ("width", ctypes.c_ushort), ("height", ctypes.c_ushort),
-                ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
-                ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
-                ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
-
-
-class TCursorReader:
-    """The picture of the pointer on the session's screen, as the X server shows it
-    (XFixesGetCursorImage)."""
-    def __init__(self, display):
-        self.x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-        self.xfixes = ctypes.CDLL(ctypes.util.find_library("Xfixes") or "libXfixes.so.3")
-        self.x11.XOpenDisplay.restype = ctypes.c_void_p
-        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self.x11.XFree.argtypes = [ctypes.c_void_p]
-        self.xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(TCursorImage)
-        self.xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
-        self.display = self.x11.XOpenDisplay(display.encode())
-        check(self.display, f"cannot open the display {display} to read the cursor")
-
-    def picture(self):
-        image = self.xfixes.XFixesGetCursorImage(self.display)
-        check(image, "the X server gives no cursor image")
-        try:
-            shown = image.contents
-            return (shown.width, shown.height,
-                    tuple(shown.pixels[i] for i in range(shown.width * shown.height)))
-        finally:
-            self.x11.XFree(image)
-
-    def close(self):
-        self.x11.XCloseDisplay(self.display)
 
 
 class THeldShare:
@@ -211,12 +171,11 @@ def end_with_escape(test):
 
 
 def message_over(session, client, button1):
-    """Another program's message, shown over Form1's client area as the list is read,
-    as a program shows one when it has done its work; returns its process, its X window
-    and its frame, once it is on screen over Form1, clear of Button1."""
-    left, top = client[0] + MESSAGE_AT[0], client[1] + MESSAGE_AT[1]
-    process = session.start(["xmessage", "-geometry", f"+{left}+{top}", "Sauvegarde finie."])
-    window = session.wait_for_window("xmessage")
+    """Another program's message, shown over Form1's client area as the list is read;
+    returns its process, its X window and its frame, once it is on screen over Form1,
+    clear of Button1."""
+    process, window = session.show_message(client[0] + MESSAGE_AT[0], client[1] + MESSAGE_AT[1],
+                                           "Sauvegarde finie.")
     frame = session.frame_geometry(window)
     check(overlap(frame, client) == frame,
           f"the message stands at {frame}, not inside Form1's client area {client}")
@@ -224,23 +183,10 @@ def message_over(session, client, button1):
     return process, window, frame
 
 
-def okay_button(session, window):
-    """Where the message's button stands: xmessage lays out its text above its
-    buttons, both children of one form, so the button is the lowest of them."""
-    tree = session.x("xwininfo", "-tree", "-id", window).stdout.decode()
-    # The form, then its children, each as "WIDTHxHEIGHT+X+Y +ABSX+ABSY".
-    places = [tuple(map(int, found)) for found in re.findall(
-        r"^ {8}0x[0-9a-f]+ .*?(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)$", tree,
-        re.MULTILINE)]
-    check(places, f"the message's button not found in {tree!r}")
-    width, height, left, top = max(places, key=lambda place: place[3])
-    return [left, top, width, height]
-
-
 def close_message(test, process, window):
     """The user's click on the message's button, while the list is still read."""
     check(process.poll() is None, "the message went before the user closed it")
-    test.click_at(okay_button(test.session, window))
+    test.click_at(test.session.message_button(window))
     wait_for("the message to close at the user's click", lambda: process.poll() is not None, 10)
     wait_for("the message to leave the screen",
              lambda: not test.session.visible_windows("^xmessage$"), 10)
@@ -251,7 +197,7 @@ def move_pointer(test, client):
                          str(client[1] + POINTER_AT[1]))
 
 
-def run_row(test, row, share, cursor):
+def run_row(test, row, share):
     far = os.path.join(share.backing, f"{row.name}.txt")
     with open(far, "wb") as file:
         file.write(LISTED)
@@ -261,7 +207,7 @@ def run_row(test, row, share, cursor):
     move_pointer(test, client)
     # Read back from the program, which has then seen the pointer come.
     test.wait_for_form_focus()
-    rest_cursor = cursor.picture()
+    rest_cursor = test.session.pointer_picture()
     at_rest = test.screenshot(client, f"{row.name}-at-rest.png")
     share.hold_again()
 
@@ -286,15 +232,15 @@ def run_row(test, row, share, cursor):
     move_pointer(test, client)
     wait_for(f"Form1 drawn again where the {row.cover} covered it, while the list is read",
              pictures.as_at_rest, REDRAWN_WITHIN, seen=pictures.seen)
-    check(cursor.picture() != rest_cursor,
+    check(test.session.pointer_picture() != rest_cursor,
           "the pointer over Form1 shows the cursor at rest while the list is read")
     check(share.holding(), "the read was over before Form1 was seen drawn whole")
 
     share.let_go()
     end_with_escape(test)
     move_pointer(test, client)
-    wait_for("the cursor at rest back after the run", lambda: cursor.picture() == rest_cursor,
-             10)
+    wait_for("the cursor at rest back after the run",
+             lambda: test.session.pointer_picture() == rest_cursor, 10)
     check(content(far) == LISTED, f"the list on the share holds {content(far)!r}")
     pictures.remove()
     os.unlink(at_rest)
@@ -328,7 +274,6 @@ def end_program(session, share):
 
 def run_rows(session, program, scratch, chosen):
     share = THeldShare(scratch)
-    cursor = TCursorReader(session.display)
     failed = []
     try:
         test = None
@@ -336,7 +281,7 @@ def run_rows(session, program, scratch, chosen):
             print(f"-- {row.name}", flush=True)
             try:
                 test = test or start(session, program, scratch)
-                run_row(test, row, share, cursor)
+                run_row(test, row, share)
             except TestFailure as failed_row:
                 failed.append(row.name)
                 print(f"FAILED: {row.name}: {failed_row}", file=sys.stderr, flush=True)
@@ -344,7 +289,6 @@ def run_rows(session, program, scratch, chosen):
                 end_program(session, share)
     finally:
         share.let_go()
-        cursor.close()
         session.stop_windows_programs()
         share.close()
     return failed
